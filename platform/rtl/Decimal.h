@@ -1,0 +1,44 @@
+#pragma once
+// Exact decimal: a scaled 64-bit integer (units / 10^scale), as Firebird NUMERIC/DECIMAL holds it.
+// Text conversions never pass through a binary double.
+#include <QMetaType>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class Decimal {
+public:
+    Decimal() = default;
+    Decimal(std::int64_t units, int scale) : m_units(units), m_scale(scale) {}
+    static Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
+    // Nearest value with the given number of decimals (half away from zero).
+    static Decimal fromDouble(double v, int scale);
+    // "1234.5", "-0,30" (',' or '.' as decimal mark, no thousands separators); nullopt when not a number.
+    static std::optional<Decimal> parse(const QString& text);
+
+    std::int64_t units() const { return m_units; }
+    int scale() const { return m_scale; }
+    bool isZero() const { return m_units == 0; }
+    bool isNegative() const { return m_units < 0; }
+
+    // Same value with another number of decimals (rounded half away from zero when shortening).
+    Decimal rescaled(int scale) const;
+    double toDouble() const;
+    // Plain text with '.' and exactly scale() decimals: "1234.50", "-0.30", "7".
+    QString toString() const;
+    // Text with the given decimal count and separators, e.g. toString(2, ',', '.') -> "1.234,50".
+    QString toString(int decimals, QChar decimalSep, QChar thousandsSep = QChar()) const;
+
+    Decimal operator-() const { return Decimal(-m_units, m_scale); }
+    Decimal operator+(const Decimal& o) const;
+    Decimal operator-(const Decimal& o) const { return *this + (-o); }
+    bool operator==(const Decimal& o) const;
+    bool operator<(const Decimal& o) const;
+    bool operator!=(const Decimal& o) const { return !(*this == o); }
+
+private:
+    std::int64_t m_units = 0;
+    int m_scale = 0;
+};
+
+Q_DECLARE_METATYPE(Decimal)

@@ -1,9 +1,14 @@
 #include "platform/rtl/Decimal.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace {
+constexpr int kMaxScale = 18;
+
 std::int64_t pow10i(int n)
 {
     std::int64_t p = 1;
@@ -23,8 +28,35 @@ void align(const Decimal& a, const Decimal& b, std::int64_t& ua, std::int64_t& u
 
 Decimal Decimal::fromDouble(double v, int scale)
 {
-    const double scaled = v * static_cast<double>(pow10i(scale));
-    return Decimal(static_cast<std::int64_t>(std::llround(scaled)), scale);
+    // The double is read as its 15 significant decimal digits (what it reliably holds), then
+    // rounded exactly: 1.005 -> 1.01, 0.285 -> 0.29, as the stored decimal text rounds.
+    if (!std::isfinite(v))
+        throw std::overflow_error("Decimal::fromDouble: not a finite number");
+    if (v == 0.0)
+        return Decimal(0, scale);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    const std::string text(buf, res.ptr);
+    const auto e = text.find('e');
+    std::int64_t mantissa = 0; // 15 digits
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] >= '0' && text[i] <= '9')
+            mantissa = mantissa * 10 + (text[i] - '0');
+    const int shift = std::stoi(text.substr(e + 1)) - 14 + scale;
+    std::int64_t units;
+    if (shift >= 0) {
+        if (shift > 18 || mantissa > INT64_MAX / pow10i(shift))
+            throw std::overflow_error("Decimal::fromDouble: value out of range");
+        units = mantissa * pow10i(shift);
+    } else if (-shift > 18) {
+        units = 0;
+    } else {
+        const std::int64_t div = pow10i(-shift);
+        units = mantissa / div;
+        if ((mantissa % div) * 2 >= div)
+            ++units;
+    }
+    return Decimal(v < 0 ? -units : units, scale);
 }
 
 std::optional<Decimal> Decimal::parse(const QString& text)
@@ -43,13 +75,14 @@ std::optional<Decimal> Decimal::parse(const QString& text)
     bool seenSep = false, seenDigit = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
-        if (c.isDigit()) {
-            if (units > (INT64_MAX - 9) / 10)
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            const int digit = c.unicode() - u'0';
+            if (units > (INT64_MAX - digit) / 10)
                 return std::nullopt;
-            units = units * 10 + (c.unicode() - u'0');
+            units = units * 10 + digit;
             seenDigit = true;
-            if (seenSep)
-                ++scale;
+            if (seenSep && ++scale > kMaxScale)
+                return std::nullopt;
         } else if ((c == u'.' || c == u',') && !seenSep) {
             seenSep = true;
         } else {
@@ -65,8 +98,14 @@ Decimal Decimal::rescaled(int scale) const
 {
     if (scale == m_scale)
         return *this;
-    if (scale > m_scale)
-        return Decimal(m_units * pow10i(scale - m_scale), scale);
+    if (scale > m_scale) {
+        const int up = scale - m_scale;
+        if (up > kMaxScale || std::llabs(m_units) > INT64_MAX / pow10i(up))
+            throw std::overflow_error("Decimal::rescaled: value out of range");
+        return Decimal(m_units * pow10i(up), scale);
+    }
+    if (m_scale - scale > kMaxScale)
+        return Decimal(0, scale);
     const std::int64_t div = pow10i(m_scale - scale);
     std::int64_t q = m_units / div;
     const std::int64_t r = m_units % div;
@@ -87,10 +126,11 @@ QString Decimal::toString() const
 
 QString Decimal::toString(int decimals, QChar decimalSep, QChar thousandsSep) const
 {
-    const Decimal d = rescaled(decimals);
+    // More decimals than held: zeros are appended to the text, so no scaling can overflow.
+    const Decimal d = decimals < m_scale ? rescaled(decimals) : *this;
     const std::uint64_t mag = d.m_units < 0 ? 0ull - static_cast<std::uint64_t>(d.m_units)
                                             : static_cast<std::uint64_t>(d.m_units);
-    QString digits = QString::number(mag);
+    QString digits = QString::number(mag) + QString(std::max(0, decimals - d.m_scale), u'0');
     if (digits.size() <= decimals)
         digits = QString(decimals - digits.size() + 1, u'0') + digits;
     QString intPart = digits.left(digits.size() - decimals);

@@ -11,9 +11,12 @@ public:
     Decimal() = default;
     Decimal(std::int64_t units, int scale) : m_units(units), m_scale(scale) {}
     static Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
-    // Nearest value with the given number of decimals (half away from zero).
+    // Nearest value with the given number of decimals (half away from zero), the double taken as
+    // its 15 significant digits (1.005 -> 1.01). Throws std::overflow_error for NaN, infinities and
+    // values that do not fit.
     static Decimal fromDouble(double v, int scale);
-    // "1234.5", "-0,30" (',' or '.' as decimal mark, no thousands separators); nullopt when not a number.
+    // "1234.5", "-0,30" (',' or '.' as decimal mark, no thousands separators); nullopt when not a
+    // number, beyond 18 digits or with more than 18 decimals.
     static std::optional<Decimal> parse(const QString& text);
 
     std::int64_t units() const { return m_units; }
@@ -21,7 +24,8 @@ public:
     bool isZero() const { return m_units == 0; }
     bool isNegative() const { return m_units < 0; }
 
-    // Same value with another number of decimals (rounded half away from zero when shortening).
+    // Same value with another number of decimals (rounded half away from zero when shortening);
+    // throws std::overflow_error when more decimals do not fit.
     Decimal rescaled(int scale) const;
     double toDouble() const;
     // Plain text with '.' and exactly scale() decimals: "1234.50", "-0.30", "7".

@@ -35,9 +35,13 @@ QByteArray toWin1252(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const int b = byteFor(c.unicode());
         out += b < 0 ? '?' : static_cast<char>(b);
+        // A character outside the BMP is one '?', not one per UTF-16 half.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
     }
     return out;
 }

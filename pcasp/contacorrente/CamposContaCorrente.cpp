@@ -279,36 +279,6 @@ bool SemFonte(const QString& exercicio, int TipoCC, const QString& Modo, QVarian
 
 // Members of other files are reached once their file is part of the tree; until then their
 // state answers nothing (and does not fall into the default).
-#if __has_include("pcasp/contacorrente/CamposContaCorrenteAC.cpp")
-#define CC_MEMBRO_AC (&SemFonte<GetCamposContaCorrenteAC>)
-#else
-#define CC_MEMBRO_AC nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrenteAM.cpp")
-#define CC_MEMBRO_AM (&SemFonte<GetCamposContaCorrenteAM>)
-#else
-#define CC_MEMBRO_AM nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrenteBA.cpp")
-#define CC_MEMBRO_BA (&SemFonte<GetCamposContaCorrenteBA>)
-#else
-#define CC_MEMBRO_BA nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrenteMT.cpp")
-#define CC_MEMBRO_MT (&SemFonte<GetCamposContaCorrenteMT>)
-#else
-#define CC_MEMBRO_MT nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrenteMS.cpp")
-#define CC_MEMBRO_MS (&SemFonte<GetCamposContaCorrenteMS>)
-#else
-#define CC_MEMBRO_MS nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrenteMG.cpp")
-#define CC_MEMBRO_MG (&GetCamposContaCorrenteMG)
-#else
-#define CC_MEMBRO_MG nullptr
-#endif
 #if __has_include("pcasp/contacorrente/CamposContaCorrentePA.cpp")
 #define CC_MEMBRO_PA (&SemFonte<GetCamposContaCorrentePA>)
 #else
@@ -362,12 +332,12 @@ struct Despacho {
 
 // In the order of the comparison; "SP" and "GO" share the standard-chart member.
 const Despacho kDespacho[] = {
-    {"AC", CC_MEMBRO_AC},
-    {"AM", CC_MEMBRO_AM},
-    {"BA", CC_MEMBRO_BA},
-    {"MT", CC_MEMBRO_MT},
-    {"MG", CC_MEMBRO_MG},
-    {"MS", CC_MEMBRO_MS},
+    {"AC", &SemFonte<GetCamposContaCorrenteAC>},
+    {"AM", &SemFonte<GetCamposContaCorrenteAM>},
+    {"BA", &SemFonte<GetCamposContaCorrenteBA>},
+    {"MT", &SemFonte<GetCamposContaCorrenteMT>},
+    {"MG", &GetCamposContaCorrenteMG},
+    {"MS", &SemFonte<GetCamposContaCorrenteMS>},
     {"PA", CC_MEMBRO_PA},
     {"PB", CC_MEMBRO_PB},
     {"PR", CC_MEMBRO_PR},

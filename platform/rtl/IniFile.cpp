@@ -83,7 +83,8 @@ IniFileError::IniFileError(Kind kind, const QString& path, const QString& messag
 {
 }
 
-IniFile::IniFile(const QString& path, bool writeThrough) : m_path(path), m_writeThrough(writeThrough)
+IniFile::IniFile(const QString& path, bool writeThrough, Encoding preferred)
+    : m_path(path), m_writeThrough(writeThrough), m_preferred(preferred)
 {
     load();
 }
@@ -93,7 +94,7 @@ void IniFile::load()
     m_lines.clear();
     m_dirty = false;
     m_exists = false;
-    m_encoding = Encoding::Win1252;
+    m_encoding = m_preferred;
 
     const QFileInfo info(m_path);
     if (!info.exists())
@@ -116,6 +117,9 @@ void IniFile::load()
         m_encoding = Encoding::Utf8Bom;
         text = QString::fromUtf8(bytes.constData() + kBom.size(), bytes.size() - kBom.size());
     } else {
+        // Plain ASCII fits either encoding: the preferred one, without adding a byte-order mark.
+        if (m_encoding == Encoding::Utf8Bom)
+            m_encoding = Encoding::Utf8;
         bool ascii = true;
         for (const char c : std::as_const(bytes))
             if (static_cast<unsigned char>(c) >= 0x80) {
@@ -124,14 +128,13 @@ void IniFile::load()
             }
         if (!ascii) {
             QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            QString utf8 = dec(bytes);
-            if (!dec.hasError()) {
-                m_encoding = Encoding::Utf8;
-                text = std::move(utf8);
-            }
+            text = dec(bytes);
+            m_encoding = dec.hasError() ? Encoding::Win1252 : Encoding::Utf8;
         }
         if (m_encoding == Encoding::Win1252)
             text = fromWin1252(bytes);
+        else if (ascii)
+            text = QString::fromLatin1(bytes);
     }
 
     qsizetype start = 0;

@@ -9,9 +9,10 @@
 // - lines before the first section and lines without '=' are kept but never read.
 // Writing changes only the lines concerned: every other line keeps its bytes, its place and its
 // line ending. A new key goes after the last key of its section; a new section goes at the end.
-// Encoding: a UTF-8 byte-order mark or valid UTF-8 text means UTF-8; anything else WIN1252. The file
-// is written back in the encoding it was read in (a new file: WIN1252, as Windows writes it), and a
-// character WIN1252 lacks is written as '?'.
+// Encoding: a UTF-8 byte-order mark or valid UTF-8 text means UTF-8; other bytes above 0x7F mean
+// WIN1252. A new file or one of plain ASCII takes the preferred encoding (WIN1252 unless told, as
+// Windows writes INI files). The file is written back in its encoding; in WIN1252 a character it
+// lacks is written as '?'.
 // A missing file reads as empty and is created by the first write. A file that exists but cannot
 // be read throws IniFileError(Unreadable) from the constructor; fileExists() tells the two apart.
 #include <QByteArray>
@@ -44,7 +45,7 @@ public:
 
     // Reads the file. writeThrough: every write re-reads the file, applies the change and saves at
     // once (TIniFile); false: changes stay in memory until UpdateFile (TMemIniFile).
-    explicit IniFile(const QString& path, bool writeThrough = true);
+    explicit IniFile(const QString& path, bool writeThrough = true, Encoding preferred = Encoding::Win1252);
 
     const QString& fileName() const { return m_path; }
     // The file existed when last read.
@@ -102,6 +103,7 @@ private:
 
     QString m_path;
     bool m_writeThrough;
+    Encoding m_preferred;
     bool m_exists = false;
     bool m_dirty = false;
     Encoding m_encoding = Encoding::Win1252;

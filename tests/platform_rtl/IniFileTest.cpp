@@ -216,6 +216,23 @@ TEST_F(IniFileTest, Utf8FilesStayUtf8WithOrWithoutMark)
     }
 }
 
+TEST_F(IniFileTest, PlainAsciiAndNewFilesTakeThePreferredEncoding)
+{
+    writeBytes("[A]\na=1\n");
+    IniFile ini(path(), true, IniFile::Encoding::Utf8Bom);
+    EXPECT_EQ(ini.encoding(), IniFile::Encoding::Utf8); // no byte-order mark is added to a file
+    ini.WriteString("A", "b", QStringLiteral("ç"));
+    EXPECT_EQ(readBytes(), QByteArray("[A]\na=1\nb=\xc3\xa7\n"));
+
+    IniFile fresh(path(QStringLiteral("new.ini")), true, IniFile::Encoding::Utf8Bom);
+    fresh.WriteString("A", "b", QStringLiteral("ç"));
+    EXPECT_EQ(readBytes(QStringLiteral("new.ini")), QByteArray("\xef\xbb\xbf[A]\r\nb=\xc3\xa7\r\n"));
+
+    IniFile ansi(path(QStringLiteral("ansi.ini")));
+    ansi.WriteString("A", "b", QStringLiteral("ç"));
+    EXPECT_EQ(readBytes(QStringLiteral("ansi.ini")), QByteArray("[A]\r\nb=\xe7\r\n"));
+}
+
 TEST_F(IniFileTest, MissingFileReadsEmptyAndIsCreatedOnWrite)
 {
     IniFile ini(path(QStringLiteral("novo.ini")));

@@ -123,33 +123,31 @@ void TEvCriptografa::SetText(const QString& value)
 {
     if (value == m_text)
         return;
-    QString bin = TextToCriptoBin(value);
-    QString hex = TextToCriptoHex(value);
-    m_text = value;
-    m_criptoBin = std::move(bin);
-    m_criptoHex = std::move(hex);
+    Atribui(value, TextToCriptoBin(value), TextToCriptoHex(value));
 }
 
 void TEvCriptografa::SetCriptoBin(const QString& value)
 {
     if (value == m_criptoBin)
         return;
-    QString text = CriptoBinToText(value);
-    QString hex = TextToCriptoHex(text);
-    m_criptoBin = value;
-    m_text = std::move(text);
-    m_criptoHex = std::move(hex);
+    const QString text = CriptoBinToText(value);
+    Atribui(text, value, TextToCriptoHex(text));
 }
 
 void TEvCriptografa::SetCriptoHex(const QString& value)
 {
     if (value == m_criptoHex)
         return;
-    QString text = CriptoHexToText(value);
-    QString bin = TextToCriptoBin(text);
-    m_criptoHex = value;
+    const QString text = CriptoHexToText(value);
+    Atribui(text, TextToCriptoBin(text), value);
+}
+
+// The three forms are computed before any is stored, so a failed write changes nothing.
+void TEvCriptografa::Atribui(QString text, QString bin, QString hex)
+{
     m_text = std::move(text);
     m_criptoBin = std::move(bin);
+    m_criptoHex = std::move(hex);
 }
 
 // Position p (1-based) of s: low byte XOR (code of key[(p mod L) + 1] + p) mod 256.

@@ -65,6 +65,7 @@ public:
 
 private:
     QString XorPosicoes(const QString& s) const;
+    void Atribui(QString text, QString bin, QString hex);
 
     QString m_key;
     QString m_text;

@@ -64,6 +64,7 @@ public:
     void Clear() { SetValue(QVariant()); }
 
 private:
+    friend class DataSet;
     DataSet* m_owner;
     int m_index;
     FieldDef m_def;
@@ -75,6 +76,9 @@ public:
     virtual ~DataSet();
     DataSet(const DataSet&) = delete;
     DataSet& operator=(const DataSet&) = delete;
+
+    // Component name, put in front of "Field 'X' not found" like the class library does.
+    QString Name;
 
     // Field definitions: a Query takes them from the statement on Open; a MemDataSet from
     // AddFieldDef before Open. Calculated fields are added with AddCalcField before Open.
@@ -145,16 +149,29 @@ public:
     void DisableControls();
     void EnableControls();
 
-    // Rows held, for subclasses and for copying data between datasets.
-    struct RowData;
+    // Rows held (deleted rows of the change log included), for subclasses and for copying data
+    // between datasets. values: current values in definition order; original: the values as read
+    // or last applied, kept while the row is Modified or Deleted.
+    struct RowData {
+        std::vector<QVariant> values;
+        std::vector<QVariant> original;
+        UpdateStatus status = UpdateStatus::Unmodified;
+    };
     const std::vector<std::shared_ptr<RowData>>& Rows() const;
+    const std::vector<FieldDef>& FieldDefs() const;
 
 protected:
     // Subclasses fill rows (field values in definition order, calculated fields left null).
     void SetRows(std::vector<std::vector<QVariant>> rows);
     void SetState(DataSetState s) { m_state = s; }
+    // Replaces the non-calculated field definitions (calculated ones stay, after them).
+    void SetDataFieldDefs(const std::vector<FieldDef>& defs);
+    // Run by Open after BeforeOpen: a subclass sets its field definitions and rows here.
+    virtual void InternalOpen() {}
     // Hook run by Open after the rows are in place and before AfterOpen.
     virtual void DoOpen() {}
+    // Writes a change at once when CachedUpdates is off (Post/Delete); the default merges it.
+    virtual void ApplyImmediate() { CommitUpdates(); }
     // Change log for ApplyUpdates: rows in log order with their status, new and old values.
     struct Change {
         UpdateStatus status;
@@ -170,6 +187,13 @@ protected:
     void SetRawValue(int index, const QVariant& v);
 
 private:
+    void checkActive() const;
+    void scrolled();
+    void calcRow(std::vector<QVariant>& values);
+    void rebuildView(const RowData* keep);
+    void beginInsert(bool append);
+    void syncFields();
+
     struct Impl;
     std::unique_ptr<Impl> d;
     DataSetState m_state = DataSetState::Inactive;

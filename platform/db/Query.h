@@ -63,13 +63,22 @@ public:
     // error is thrown. Returns the number of rows written; clears the log on success.
     int ApplyUpdates();
 
+protected:
+    void InternalOpen() override;
+    void ApplyImmediate() override { ApplyUpdates(); }
+
 private:
-    void DoOpen() override;
+    ParamList paramList() const;
+    QStringList primaryKey(const QString& table);
+    Connection& connection() const;
+
     Connection* m_connection = nullptr;
     QString m_sql;
     QString m_updateTable;
     std::vector<Param> m_params;
     long long m_rowsAffected = 0;
+    std::vector<std::pair<QString, QString>> m_origins; // (relation, column) of each result column
+    std::vector<std::pair<QString, QStringList>> m_keyCache;
 };
 
 // Replaces the :NAME parameters of a statement by '?' (outside quotes, comments and the

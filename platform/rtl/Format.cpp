@@ -624,6 +624,8 @@ QString FormatDateTime(const QString& format, const QDate& value)
 
 double ToTDateTime(const QDateTime& value)
 {
+    if (!value.isValid())
+        return 0.0;
     const double days = static_cast<double>(kDelphiEpoch.daysTo(value.date()));
     const double frac = static_cast<double>(value.time().msecsSinceStartOfDay()) / kMsPerDay;
     return days < 0 ? days - frac : days + frac;
@@ -631,11 +633,15 @@ double ToTDateTime(const QDateTime& value)
 
 double ToTDateTime(const QDate& value)
 {
+    if (!value.isValid())
+        return 0.0;
     return static_cast<double>(kDelphiEpoch.daysTo(value));
 }
 
 QDateTime FromTDateTime(double value, Qt::TimeSpec spec)
 {
+    if (!std::isfinite(value) || std::fabs(value) > 1e8)
+        return QDateTime();
     const double days = std::trunc(value);
     const double frac = std::fabs(value - days);
     const auto ms = static_cast<qint64>(std::llround(frac * kMsPerDay));

@@ -61,7 +61,8 @@ QString FormatDateTime(const QString& format, const QDate& value);
 
 // Delphi TDateTime: days since 1899-12-30 with the time of day as the fraction (for dates before
 // it the fraction still counts forward: -1.25 is 1899-12-29 06:00). Date and time fields are
-// taken as they stand, without time-zone conversion; milliseconds are rounded.
+// taken as they stand, without time-zone conversion; milliseconds are rounded. A null date is 0
+// (the zero date); a value that is no date (NaN, beyond +-1e8 days) gives a null QDateTime.
 double ToTDateTime(const QDateTime& value);
 double ToTDateTime(const QDate& value);
 QDateTime FromTDateTime(double value, Qt::TimeSpec spec = Qt::LocalTime);

@@ -209,6 +209,10 @@ TEST(TDateTime, KnownValues)
     // A value a hair below midnight rounds to the next day, not to 24:00.
     EXPECT_EQ(FromTDateTime(45658.0 - 1e-10), QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
     EXPECT_EQ(FromTDateTime(0.0, Qt::UTC).timeSpec(), Qt::UTC);
+    EXPECT_DOUBLE_EQ(ToTDateTime(QDateTime()), 0.0);
+    EXPECT_DOUBLE_EQ(ToTDateTime(QDate()), 0.0);
+    EXPECT_FALSE(FromTDateTime(std::nan("")).isValid());
+    EXPECT_FALSE(FromTDateTime(1e300).isValid());
 }
 
 TEST(TDateTime, RoundTripKeepsMilliseconds)

@@ -1,0 +1,45 @@
+#pragma once
+// A Qt table model over a DataSet: one row per visible record, one column per visible field.
+// The model keeps a copy of the values read with the cursor (AfterScroll held back meanwhile);
+// whoever changes the dataset outside the views calls Recarrega().
+#include "platform/db/DataSet.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+class TDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TDataSetModel(QObject* parent = nullptr);
+
+    void SetDataSet(DataSet* ds);
+    DataSet* GetDataSet() const { return m_ds; }
+    bool Editavel = false;
+
+    // Reads every row again (the current row only while the dataset is editing).
+    void Recarrega();
+    void RecarregaLinhaAtual();
+    Field* CampoDaColuna(int coluna) const;
+    int ColunaDoCampo(const QString& nome) const;
+    UpdateStatus StatusLinha(int linha) const;
+    QVariant Valor(int linha, int coluna) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    static QString Texto(const QVariant& v);
+
+private:
+    struct Linha {
+        std::vector<QVariant> valores; // all fields, in field order
+        UpdateStatus status = UpdateStatus::Unmodified;
+    };
+    Linha LeAtual();
+    DataSet* m_ds = nullptr;
+    std::vector<int> m_colunas;        // field index of each column
+    std::vector<Linha> m_linhas;
+};

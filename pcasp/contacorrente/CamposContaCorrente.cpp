@@ -277,54 +277,6 @@ bool SemFonte(const QString& exercicio, int TipoCC, const QString& Modo, QVarian
     return F(exercicio, TipoCC, Modo, Resultado);
 }
 
-// Members of other files are reached once their file is part of the tree; until then their
-// state answers nothing (and does not fall into the default).
-#if __has_include("pcasp/contacorrente/CamposContaCorrentePA.cpp")
-#define CC_MEMBRO_PA (&SemFonte<GetCamposContaCorrentePA>)
-#else
-#define CC_MEMBRO_PA nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrentePB.cpp")
-#define CC_MEMBRO_PB (&SemFonte<GetCamposContaCorrentePB>)
-#else
-#define CC_MEMBRO_PB nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrentePR.cpp")
-#define CC_MEMBRO_PR (&SemFonte<GetCamposContaCorrentePR>)
-#else
-#define CC_MEMBRO_PR nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrentePE.cpp")
-#define CC_MEMBRO_PE (&SemFonte<GetCamposContaCorrentePE>)
-#else
-#define CC_MEMBRO_PE nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrentePI.cpp")
-#define CC_MEMBRO_PI (&SemFonte<GetCamposContaCorrentePI>)
-#else
-#define CC_MEMBRO_PI nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrenteRO.cpp")
-#define CC_MEMBRO_RO (&SemFonte<GetCamposContaCorrenteRO>)
-#else
-#define CC_MEMBRO_RO nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrenteRR.cpp")
-#define CC_MEMBRO_RR (&SemFonte<GetCamposContaCorrenteRR>)
-#else
-#define CC_MEMBRO_RR nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrenteSE.cpp")
-#define CC_MEMBRO_SE (&SemFonte<GetCamposContaCorrenteSE>)
-#else
-#define CC_MEMBRO_SE nullptr
-#endif
-#if __has_include("pcasp/contacorrente/CamposContaCorrenteSP.cpp")
-#define CC_MEMBRO_SP (&SemFonte<GetCamposContaCorrenteSP>)
-#else
-#define CC_MEMBRO_SP nullptr
-#endif
-
 struct Despacho {
     const char* uf;
     Membro membro;
@@ -338,16 +290,16 @@ const Despacho kDespacho[] = {
     {"MT", &SemFonte<GetCamposContaCorrenteMT>},
     {"MG", &GetCamposContaCorrenteMG},
     {"MS", &SemFonte<GetCamposContaCorrenteMS>},
-    {"PA", CC_MEMBRO_PA},
-    {"PB", CC_MEMBRO_PB},
-    {"PR", CC_MEMBRO_PR},
-    {"PE", CC_MEMBRO_PE},
-    {"PI", CC_MEMBRO_PI},
-    {"RO", CC_MEMBRO_RO},
-    {"RR", CC_MEMBRO_RR},
-    {"SE", CC_MEMBRO_SE},
-    {"SP", CC_MEMBRO_SP},
-    {"GO", CC_MEMBRO_SP},
+    {"PA", &SemFonte<GetCamposContaCorrentePA>},
+    {"PB", &SemFonte<GetCamposContaCorrentePB>},
+    {"PR", &SemFonte<GetCamposContaCorrentePR>},
+    {"PE", &SemFonte<GetCamposContaCorrentePE>},
+    {"PI", &SemFonte<GetCamposContaCorrentePI>},
+    {"RO", &SemFonte<GetCamposContaCorrenteRO>},
+    {"RR", &SemFonte<GetCamposContaCorrenteRR>},
+    {"SE", &SemFonte<GetCamposContaCorrenteSE>},
+    {"SP", &SemFonte<GetCamposContaCorrenteSP>},
+    {"GO", &SemFonte<GetCamposContaCorrenteSP>},
 };
 
 } // namespace
@@ -362,7 +314,7 @@ bool GetCamposContaCorrente(const QString& ufPlano, const QString& exercicio, in
 {
     for (const Despacho& d : kDespacho) {
         if (ufPlano == QLatin1String(d.uf))
-            return d.membro ? d.membro(exercicio, TipoCC, Modo, Resultado, filtroFonte) : false;
+            return d.membro(exercicio, TipoCC, Modo, Resultado, filtroFonte);
     }
     return GetCamposContaCorrentePadrao(TipoCC, Modo, Resultado);
 }

@@ -39,12 +39,15 @@ TEST(Despacho, States_without_a_member_get_the_default_for_every_type)
     EXPECT_EQ(r.toString(), kPadraoG);
 }
 
-TEST(Despacho, Each_state_of_this_set_reaches_its_own_member)
+TEST(Despacho, Each_state_reaches_its_own_member)
 {
     using MembroSimples = bool (*)(const QString&, int, const QString&, QVariant&);
     const std::pair<const char*, MembroSimples> membros[] = {
         {"AC", GetCamposContaCorrenteAC}, {"AM", GetCamposContaCorrenteAM}, {"BA", GetCamposContaCorrenteBA},
-        {"MT", GetCamposContaCorrenteMT}, {"MS", GetCamposContaCorrenteMS},
+        {"MT", GetCamposContaCorrenteMT}, {"MS", GetCamposContaCorrenteMS}, {"PA", GetCamposContaCorrentePA},
+        {"PB", GetCamposContaCorrentePB}, {"PR", GetCamposContaCorrentePR}, {"PE", GetCamposContaCorrentePE},
+        {"PI", GetCamposContaCorrentePI}, {"RO", GetCamposContaCorrenteRO}, {"RR", GetCamposContaCorrenteRR},
+        {"SE", GetCamposContaCorrenteSE}, {"SP", GetCamposContaCorrenteSP}, {"GO", GetCamposContaCorrenteSP},
     };
     for (const auto& [uf, membro] : membros) {
         for (const char* ex : {"2015", "2023", "2024", "2025"}) {

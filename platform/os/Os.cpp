@@ -13,8 +13,6 @@
 #include <unistd.h>
 #include <vector>
 
-namespace os {
-
 QString MachineIdFrom(const QStringList& files)
 {
     for (const QString& path : files) {
@@ -145,5 +143,3 @@ QString ProgramFolder()
         return QCoreApplication::applicationDirPath();
     return QFileInfo(ProgramPath()).absolutePath();
 }
-
-} // namespace os

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace os {
-
 // This computer's identifier: /etc/machine-id, else /var/lib/dbus/machine-id, trimmed (32 hex
 // digits as the system writes it). Empty when neither can be read. Never throws.
 QString MachineId();
@@ -35,5 +33,3 @@ QString OsDescription();
 // when a QCoreApplication exists, else the executable's as the system reports it.
 QString ProgramPath();
 QString ProgramFolder();
-
-} // namespace os

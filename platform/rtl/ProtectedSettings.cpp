@@ -233,29 +233,33 @@ ProtectedSettingsError::ProtectedSettingsError(Kind kind, const QString& message
 {
 }
 
-ProtectedSettings ProtectedSettings::open(const QString& folder)
+void ProtectedSettings::open(const QString& folder)
 {
-    return ProtectedSettings(folder);
-}
-
-ProtectedSettings::ProtectedSettings(const QString& folder)
-    : m_file(QDir(folder).filePath(QString::fromLatin1(kFileName))),
-      m_keyFile(QDir(folder).filePath(QString::fromLatin1(kKeyFileName)))
-{
+    if (folder.isEmpty())
+        throw std::logic_error("ProtectedSettings::open: no folder");
+    m_file = QDir(folder).filePath(QString::fromLatin1(kFileName));
+    m_keyFile = QDir(folder).filePath(QString::fromLatin1(kKeyFileName));
     if (QFileInfo::exists(m_file)) {
         makeOwnerOnly(m_file);
         openIni(m_file); // an unreadable file is reported now
     }
 }
 
+const QString& ProtectedSettings::file() const
+{
+    if (m_file.isEmpty())
+        throw std::logic_error("ProtectedSettings used before open");
+    return m_file;
+}
+
 QString ProtectedSettings::raw(const QString& name) const
 {
-    return openIni(m_file).ReadString(kSection, name, QString());
+    return openIni(file()).ReadString(kSection, name, QString());
 }
 
 QString ProtectedSettings::value(const QString& name, const QString& defaultValue) const
 {
-    const IniFile ini = openIni(m_file);
+    const IniFile ini = openIni(file());
     if (!ini.ValueExists(kSection, name))
         return defaultValue;
     const QString stored = ini.ReadString(kSection, name, QString());
@@ -279,7 +283,7 @@ void ProtectedSettings::setValue(const QString& name, const QString& value, bool
         Key key;
         if (!readKey(m_keyFile, key)) {
             // A new key would leave the values already encrypted unreadable.
-            const IniFile ini = openIni(m_file);
+            const IniFile ini = openIni(file());
             for (const QString& k : ini.ReadSection(kSection))
                 if (ini.ReadString(kSection, k, QString()).startsWith(kPrefix))
                     throw ProtectedSettingsError(Kind::KeyMissing,
@@ -297,12 +301,12 @@ void ProtectedSettings::setValue(const QString& name, const QString& value, bool
                                              .arg(name));
         stored = quoteForIni(value);
     }
-    writeIni(m_file, [&](IniFile& ini) { ini.WriteString(kSection, name, stored); });
+    writeIni(file(), [&](IniFile& ini) { ini.WriteString(kSection, name, stored); });
 }
 
 bool ProtectedSettings::contains(const QString& name) const
 {
-    return openIni(m_file).ValueExists(kSection, name);
+    return openIni(file()).ValueExists(kSection, name);
 }
 
 bool ProtectedSettings::isSecret(const QString& name) const
@@ -314,5 +318,5 @@ void ProtectedSettings::remove(const QString& name)
 {
     if (!contains(name))
         return;
-    writeIni(m_file, [&](IniFile& ini) { ini.DeleteKey(kSection, name); });
+    writeIni(file(), [&](IniFile& ini) { ini.DeleteKey(kSection, name); });
 }

@@ -39,8 +39,12 @@ public:
     static constexpr const char* kFileName = "velmorask-protected.ini";
     static constexpr const char* kKeyFileName = "velmorask-protected.key";
 
-    // Opens the protected settings of the folder. A missing file reads as empty.
-    static ProtectedSettings open(const QString& folder);
+    ProtectedSettings() = default;
+    explicit ProtectedSettings(const QString& folder) { open(folder); }
+    // Opens the protected settings of the folder (a looser file mode is tightened, an unreadable
+    // file is reported now). A missing file reads as empty. Every other call needs an open folder
+    // (std::logic_error otherwise).
+    void open(const QString& folder);
 
     const QString& filePath() const { return m_file; }
     const QString& keyFilePath() const { return m_keyFile; }
@@ -56,8 +60,8 @@ public:
     void remove(const QString& name);
 
 private:
-    ProtectedSettings(const QString& folder);
     QString raw(const QString& name) const;
+    const QString& file() const;
 
     QString m_file;
     QString m_keyFile;

@@ -24,10 +24,10 @@ TEST(Os, MachineIdOfThisComputer)
     const bool hasFile = QFile::exists("/etc/machine-id") || QFile::exists("/var/lib/dbus/machine-id");
     if (!hasFile)
         GTEST_SKIP() << "this system has no machine-id file";
-    const QString id = os::MachineId();
+    const QString id = MachineId();
     EXPECT_FALSE(id.isEmpty());
     EXPECT_EQ(id, id.trimmed());
-    EXPECT_EQ(os::MachineId(), id); // stable between calls: the schedule compares it exactly
+    EXPECT_EQ(MachineId(), id); // stable between calls: the schedule compares it exactly
 }
 
 TEST(Os, MachineIdFallsBackAndIsEmptyWhenUnreadable)
@@ -35,29 +35,29 @@ TEST(Os, MachineIdFallsBackAndIsEmptyWhenUnreadable)
     QTemporaryDir dir;
     const QString first = dir.filePath("machine-id"), second = dir.filePath("dbus-machine-id");
     writeFile(second, "3d1219c7c4c5404aaa1f6d2a48adfda4\n");
-    EXPECT_EQ(os::MachineIdFrom({first, second}), "3d1219c7c4c5404aaa1f6d2a48adfda4"); // first missing
+    EXPECT_EQ(MachineIdFrom({first, second}), "3d1219c7c4c5404aaa1f6d2a48adfda4"); // first missing
     writeFile(first, "  \n");
-    EXPECT_EQ(os::MachineIdFrom({first, second}), "3d1219c7c4c5404aaa1f6d2a48adfda4"); // first blank
+    EXPECT_EQ(MachineIdFrom({first, second}), "3d1219c7c4c5404aaa1f6d2a48adfda4"); // first blank
     writeFile(first, "aaaabbbbccccddddeeeeffff00001111\n");
-    EXPECT_EQ(os::MachineIdFrom({first, second}), "aaaabbbbccccddddeeeeffff00001111");
-    EXPECT_EQ(os::MachineIdFrom({dir.filePath("none"), dir.path()}), QString()); // missing file, a folder
+    EXPECT_EQ(MachineIdFrom({first, second}), "aaaabbbbccccddddeeeeffff00001111");
+    EXPECT_EQ(MachineIdFrom({dir.filePath("none"), dir.path()}), QString()); // missing file, a folder
 }
 
 TEST(Os, UserAndHost)
 {
-    EXPECT_FALSE(os::OsUserName().isEmpty());
-    const QString host = os::ComputerName();
+    EXPECT_FALSE(OsUserName().isEmpty());
+    const QString host = ComputerName();
     ASSERT_FALSE(host.isEmpty());
     char buf[256] = {};
     ASSERT_EQ(::gethostname(buf, sizeof buf - 1), 0);
     EXPECT_EQ(host, QString::fromLocal8Bit(buf)); // whole, never shortened
-    const QStringList local = os::ResolveHostIPv4("localhost");
+    const QStringList local = ResolveHostIPv4("localhost");
     EXPECT_TRUE(local.contains("127.0.0.1"));
     QStringList once = local;
     EXPECT_EQ(once.removeDuplicates(), 0);
-    EXPECT_TRUE(os::ResolveHostIPv4("127.0.0.1").contains("127.0.0.1"));
-    EXPECT_TRUE(os::ResolveHostIPv4("name.invalid").isEmpty());
-    EXPECT_TRUE(os::ResolveHostIPv4(QString()).isEmpty());
+    EXPECT_TRUE(ResolveHostIPv4("127.0.0.1").contains("127.0.0.1"));
+    EXPECT_TRUE(ResolveHostIPv4("name.invalid").isEmpty());
+    EXPECT_TRUE(ResolveHostIPv4(QString()).isEmpty());
 }
 
 TEST(Os, DomainNameComesFromUserDomainFirst)
@@ -65,9 +65,9 @@ TEST(Os, DomainNameComesFromUserDomainFirst)
     const QByteArray saved = qgetenv("USERDOMAIN");
     const bool had = qEnvironmentVariableIsSet("USERDOMAIN");
     qputenv("USERDOMAIN", "EMPRESA");
-    EXPECT_EQ(os::DomainName(), "EMPRESA");
+    EXPECT_EQ(DomainName(), "EMPRESA");
     qunsetenv("USERDOMAIN");
-    const QString dns = os::DomainName();
+    const QString dns = DomainName();
     EXPECT_FALSE(dns.startsWith('.'));
     EXPECT_FALSE(dns.endsWith('.'));
     if (had)
@@ -77,23 +77,23 @@ TEST(Os, DomainNameComesFromUserDomainFirst)
 TEST(Os, EnvironmentAndFolders)
 {
     qputenv("VELMORASK_OS_TEST", "valor com espaço");
-    EXPECT_EQ(os::EnvironmentVariable("VELMORASK_OS_TEST"), QStringLiteral("valor com espaço"));
+    EXPECT_EQ(EnvironmentVariable("VELMORASK_OS_TEST"), QStringLiteral("valor com espaço"));
     qunsetenv("VELMORASK_OS_TEST");
-    EXPECT_EQ(os::EnvironmentVariable("VELMORASK_OS_TEST"), QString(""));
+    EXPECT_EQ(EnvironmentVariable("VELMORASK_OS_TEST"), QString(""));
 
-    const QString temp = os::TempFolder();
+    const QString temp = TempFolder();
     EXPECT_TRUE(temp.endsWith('/'));
     EXPECT_TRUE(QFileInfo(temp).isDir());
 
-    EXPECT_FALSE(os::OsDescription().isEmpty());
+    EXPECT_FALSE(OsDescription().isEmpty());
 
     // Without a QCoreApplication: the running test executable.
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
-    const QString exe = os::ProgramPath();
+    const QString exe = ProgramPath();
     EXPECT_TRUE(QFileInfo(exe).isExecutable());
     // The same file as argv[0] names.
     EXPECT_EQ(QFileInfo(exe).canonicalFilePath(),
               QFileInfo(QString::fromLocal8Bit(program_invocation_name)).canonicalFilePath());
-    EXPECT_EQ(os::ProgramFolder(), QFileInfo(exe).absolutePath());
-    EXPECT_FALSE(os::ProgramFolder().endsWith('/'));
+    EXPECT_EQ(ProgramFolder(), QFileInfo(exe).absolutePath());
+    EXPECT_FALSE(ProgramFolder().endsWith('/'));
 }

@@ -47,13 +47,13 @@ TEST_F(ProtectedSettingsTest, SecretsRoundTripAndAreNotInTheClear)
 {
     const QString senha = QStringLiteral("s3nh@ 'Forte' çã ");
     {
-        ProtectedSettings s = ProtectedSettings::open(m_dir.path());
+        ProtectedSettings s(m_dir.path());
         EXPECT_FALSE(s.contains("RepresentanteSenha"));
         EXPECT_EQ(s.value("RepresentanteSenha", "padrão"), "padrão");
         s.setValue("RepresentanteSenha", senha);
         s.setValue("BancoSenha", QString());
     }
-    const ProtectedSettings s = ProtectedSettings::open(m_dir.path());
+    const ProtectedSettings s(m_dir.path());
     EXPECT_EQ(s.value("representantesenha"), senha); // names without regard to case
     EXPECT_TRUE(s.contains("RepresentanteSenha"));
     EXPECT_TRUE(s.isSecret("RepresentanteSenha"));
@@ -67,7 +67,7 @@ TEST_F(ProtectedSettingsTest, SecretsRoundTripAndAreNotInTheClear)
 
 TEST_F(ProtectedSettingsTest, FilesAreOwnerOnly)
 {
-    ProtectedSettings s = ProtectedSettings::open(m_dir.path());
+    ProtectedSettings s(m_dir.path());
     s.setValue("BancoUsuario", "SYSDBA", false);
     EXPECT_EQ(fileMode(s.filePath()), 0600);
     EXPECT_FALSE(QFile::exists(s.keyFilePath())); // no secret yet, no key
@@ -79,7 +79,7 @@ TEST_F(ProtectedSettingsTest, FilesAreOwnerOnly)
     // A looser mode is tightened when the settings are opened again.
     ASSERT_EQ(::chmod(QFile::encodeName(s.filePath()).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(s.keyFilePath()).constData(), 0644), 0);
-    const ProtectedSettings again = ProtectedSettings::open(m_dir.path());
+    const ProtectedSettings again(m_dir.path());
     EXPECT_EQ(fileMode(s.filePath()), 0600);
     EXPECT_EQ(again.value("BancoSenha"), "masterkey");
     EXPECT_EQ(fileMode(s.keyFilePath()), 0600);
@@ -87,7 +87,7 @@ TEST_F(ProtectedSettingsTest, FilesAreOwnerOnly)
 
 TEST_F(ProtectedSettingsTest, PlainValuesAreKeptExactly)
 {
-    ProtectedSettings s = ProtectedSettings::open(m_dir.path());
+    ProtectedSettings s(m_dir.path());
     for (const QString& v : {QStringLiteral("SYSDBA"), QStringLiteral("  com brancos  "), QStringLiteral("\"aspas\""),
                              QStringLiteral("'x"), QStringLiteral("a=b"), QStringLiteral("Goiânia")}) {
         s.setValue("Valor", v, false);
@@ -104,7 +104,7 @@ TEST_F(ProtectedSettingsTest, PlainValuesAreKeptExactly)
 
 TEST_F(ProtectedSettingsTest, RemoveDeletesTheSetting)
 {
-    ProtectedSettings s = ProtectedSettings::open(m_dir.path());
+    ProtectedSettings s(m_dir.path());
     s.setValue("A", "1");
     s.setValue("B", "2", false);
     s.remove("a");
@@ -116,7 +116,7 @@ TEST_F(ProtectedSettingsTest, RemoveDeletesTheSetting)
 
 TEST_F(ProtectedSettingsTest, AlteredValueIsDetected)
 {
-    ProtectedSettings s = ProtectedSettings::open(m_dir.path());
+    ProtectedSettings s(m_dir.path());
     s.setValue("Chave", "segredo-de-teste-com-texto-longo");
     s.setValue("Outra", "outro segredo");
     const QByteArray original = fileBytes(s.filePath());
@@ -147,7 +147,7 @@ TEST_F(ProtectedSettingsTest, AlteredValueIsDetected)
 
 TEST_F(ProtectedSettingsTest, WrongOrMissingKeyIsAnError)
 {
-    ProtectedSettings s = ProtectedSettings::open(m_dir.path());
+    ProtectedSettings s(m_dir.path());
     s.setValue("Senha", "abc");
     const QByteArray key = fileBytes(s.keyFilePath());
 
@@ -172,7 +172,7 @@ TEST_F(ProtectedSettingsTest, WrongOrMissingKeyIsAnError)
 
 TEST_F(ProtectedSettingsTest, SameValueEncryptsDifferentlyEachTime)
 {
-    ProtectedSettings s = ProtectedSettings::open(m_dir.path());
+    ProtectedSettings s(m_dir.path());
     s.setValue("A", "mesmo");
     const QString first = IniFile(s.filePath()).ReadString("Protegido", "A", QString());
     s.setValue("A", "mesmo");
@@ -184,5 +184,17 @@ TEST_F(ProtectedSettingsTest, SameValueEncryptsDifferentlyEachTime)
 TEST_F(ProtectedSettingsTest, UnreadableFileIsReported)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(ProtectedSettings::kFileName));
-    EXPECT_EQ(errorOf([&] { ProtectedSettings::open(m_dir.path()); }), ProtectedSettingsError::Kind::Unreadable);
+    ProtectedSettings s;
+    EXPECT_EQ(errorOf([&] { s.open(m_dir.path()); }), ProtectedSettingsError::Kind::Unreadable);
+}
+
+TEST_F(ProtectedSettingsTest, UseBeforeOpenIsAProgrammingError)
+{
+    ProtectedSettings s;
+    EXPECT_THROW(s.value("A"), std::logic_error);
+    EXPECT_THROW(s.setValue("A", "x"), std::logic_error);
+    EXPECT_THROW(s.open(QString()), std::logic_error);
+    s.open(m_dir.path());
+    s.setValue("A", "x");
+    EXPECT_EQ(s.value("A"), "x");
 }

@@ -182,6 +182,8 @@ CourtRequest CourtDouble::Impl::record(const httplib::Request& req)
     for (const auto& [name, value] : req.headers)
         r.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
     r.body = QByteArray::fromStdString(req.body);
+    if (req.ssl)
+        r.tlsVersion = QString::fromLatin1(SSL_get_version(req.ssl));
     for (const auto& [name, file] : req.files) {
         r.files.append(CourtFilePart{QString::fromStdString(file.name), QString::fromStdString(file.filename),
                                      QString::fromStdString(file.content_type), QByteArray::fromStdString(file.content)});

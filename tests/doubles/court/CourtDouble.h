@@ -46,6 +46,7 @@ struct CourtRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QList<CourtFilePart> files;                     // parts of a multipart/form-data body
+    QString tlsVersion;                             // "TLSv1.2", "TLSv1.3"; empty over plain HTTP
 
     QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
     bool hasHeader(const QByteArray& name) const;

@@ -1,0 +1,254 @@
+#include "reporting/core/EtalvorRequest.h"
+
+#include <QUrl>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+constexpr int kTentativasToken = 5;
+const QByteArray kUserAgent = "Mozilla/5.0";
+const QString kNaoObjeto = QStringLiteral("Resposta não é um objeto JSON");
+
+std::mutex g_mutex; // guards the three values below
+std::shared_ptr<IZOMPEtalvorRequest> g_instancia;
+std::function<EtalvorConfiguracao()> g_configuracao;
+std::function<void(int)> g_pausa;
+
+QString encodeParam(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// Every occurrence of the password, in any letter case, becomes "******".
+QString mascaraSenha(QString text, const QString& senha)
+{
+    if (!senha.isEmpty())
+        text.replace(senha, QStringLiteral("******"), Qt::CaseInsensitive);
+    return text;
+}
+
+void pausa(int ms)
+{
+    std::function<void(int)> p;
+    {
+        std::lock_guard lock(g_mutex);
+        p = g_pausa;
+    }
+    if (p)
+        p(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value)
+{
+    for (auto& h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+            h.second = value;
+            return;
+        }
+    }
+    headers.push_back({name, value});
+}
+
+} // namespace
+
+QString FormataJson(const QString& aTexto)
+{
+    return Json::Format(aTexto);
+}
+
+TZOMPEtalvorRequest::TZOMPEtalvorRequest()
+{
+    throw std::logic_error(
+        QStringLiteral("Não use o constructor da classe diretamente, recupere a instância ativa com %1.New")
+            .arg(QStringLiteral("TZOMPEtalvorRequest"))
+            .toStdString());
+}
+
+TZOMPEtalvorRequest::TZOMPEtalvorRequest(Privado)
+{
+    m_chaveCliente.method = "GET";
+    m_chaveCliente.tlsMin = TlsVersion::Tls1_2;
+    m_chaveCliente.tlsMax = TlsVersion::Tls1_2;
+    m_chaveCliente.followRedirects = true;
+    m_chaveCliente.userAgent = kUserAgent;
+}
+
+std::shared_ptr<IZOMPEtalvorRequest> TZOMPEtalvorRequest::New()
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_instancia)
+        g_instancia.reset(new TZOMPEtalvorRequest(Privado{}));
+    return g_instancia;
+}
+
+void TZOMPEtalvorRequest::SetConfiguracao(std::function<EtalvorConfiguracao()> fonte)
+{
+    std::lock_guard lock(g_mutex);
+    g_configuracao = std::move(fonte);
+}
+
+EtalvorConfiguracao TZOMPEtalvorRequest::Configuracao()
+{
+    std::function<EtalvorConfiguracao()> fonte;
+    {
+        std::lock_guard lock(g_mutex);
+        fonte = g_configuracao;
+    }
+    return fonte ? fonte() : EtalvorConfiguracao{};
+}
+
+void TZOMPEtalvorRequest::SetPausa(std::function<void(int)> pausa)
+{
+    std::lock_guard lock(g_mutex);
+    g_pausa = std::move(pausa);
+}
+
+QString TZOMPEtalvorRequest::GetToken(const QString& aWebService, const QString& aCodigoEntidade,
+                                      const QString& aTokenEntidade, const QString& aUsuario, const QString& aSenha,
+                                      QStringList& aMensagensRetorno)
+{
+    HttpRequest req;
+    req.method = "POST";
+    req.url = aWebService + QStringLiteral("/autenticacao/login?codigoUg=") + encodeParam(aCodigoEntidade)
+        + QStringLiteral("&tokenAmbiente=") + encodeParam(aTokenEntidade);
+    req.tlsMin = TlsVersion::Tls1_2;
+    req.tlsMax = TlsVersion::Tls1_2;
+    req.connectTimeoutMs = 60000;
+    req.readTimeoutMs = 65000;
+    req.userAgent = kUserAgent;
+    req.followRedirects = true;
+    req.headers = {{"Connection", "keep-alive"}, {"codigoAcesso", aUsuario.toUtf8()}, {"senha", aSenha.toUtf8()}};
+
+    for (int tentativa = 1; tentativa <= kTentativasToken; ++tentativa) {
+        const HttpResponse resp = HttpClient::send(req);
+        // A failed attempt of this kind gets two lines: transport failure, status of 400 or
+        // more (or any other status outside 2xx), answer that is JSON but not an object.
+        bool falhou = true;
+        QString erro;
+        if (resp.failed()) {
+            erro = resp.errorText;
+        } else if (resp.status == 200 || resp.status == 201) {
+            const auto json = Json::Parse(resp.body);
+            if (json && json->is_object() && json->contains("chave")) {
+                aMensagensRetorno.clear();
+                return Json::ValueText((*json)["chave"]);
+            }
+            if (json && !json->is_object()) {
+                erro = kNaoObjeto;
+            } else {
+                falhou = false;
+                aMensagensRetorno.append(QStringLiteral("Resposta inválida ou campo \"chave\" não encontrado"));
+            }
+        } else if (resp.status >= 200 && resp.status <= 299) {
+            falhou = false;
+            aMensagensRetorno.append(mascaraSenha(QStringLiteral("Erro HTTP %1: %2").arg(resp.status).arg(QString::fromUtf8(resp.statusLine)), aSenha));
+        } else {
+            erro = QString::fromUtf8(resp.statusLine);
+        }
+        if (falhou) {
+            const QString texto = mascaraSenha(erro, aSenha);
+            aMensagensRetorno.append(QStringLiteral("(tentativa %1/%2): %3").arg(tentativa).arg(kTentativasToken).arg(texto));
+            aMensagensRetorno.append(QStringLiteral("Erro ao solicitar token de acesso: ") + texto);
+        }
+        if (tentativa < kTentativasToken)
+            pausa(tentativa * 1000);
+    }
+    return {};
+}
+
+bool TZOMPEtalvorRequest::Request(const QString& aAccesToken, const QString& aURI, const QString& aJsonStringEnvio,
+                                  std::optional<Json::Value>& aJsonRetorno, QStringList& aMensagensRetorno)
+{
+    aJsonRetorno.reset();
+    try {
+        HttpRequest req;
+        req.method = "POST";
+        req.url = aURI;
+        req.connectTimeoutMs = 300000;
+        req.readTimeoutMs = 300000;
+        req.headers = {{"AUTH_TOKEN", aAccesToken.toUtf8()}, {"Content-Type", "application/json"}};
+        req.body = aJsonStringEnvio.toUtf8();
+        const HttpResponse resp = HttpClient::send(req);
+        if (resp.failed()) {
+            aMensagensRetorno.append(QStringLiteral("Erro na request de envio (HTTP Exception): ") + resp.errorText);
+            return false;
+        }
+        const QString texto = QString::fromUtf8(resp.body);
+        auto json = Json::Parse(resp.body);
+        const bool aceito = resp.status == 200 || resp.status == 201 || resp.status == 202 || resp.status == 204;
+        if (aceito && json && !json->is_object()) {
+            aMensagensRetorno.append(QStringLiteral("Erro na request de envio: ") + kNaoObjeto);
+            return false;
+        }
+        if (json && json->is_object())
+            aJsonRetorno = std::move(*json);
+        if (aceito) {
+            if (aJsonRetorno)
+                aMensagensRetorno.append(FormataJson(texto));
+            return true;
+        }
+        aMensagensRetorno.append(QStringLiteral("Erro HTTP %1: %2").arg(resp.status).arg(resp.reason));
+        aMensagensRetorno.append(QStringLiteral("Conteúdo de erro retornado:"));
+        aMensagensRetorno.append(FormataJson(texto));
+        return false;
+    } catch (const std::exception& e) {
+        aMensagensRetorno.append(QStringLiteral("Erro na request de envio: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+QString TZOMPEtalvorRequest::GetURLChavePacote(const QString& aAccesToken, const QString& aWebService,
+                                               const QString& aPeriodo, QStringList& aMensagensRetorno)
+{
+    const QString anoTexto = aPeriodo.left(4);
+    bool ok = false;
+    const int ano = anoTexto.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' não é um valor inteiro válido").arg(anoTexto).toStdString());
+    const QString caminho = ano > 2025 ? QStringLiteral("/v2/registroscontabeis/municipais/iniciarEnvio?anoMes=")
+                                       : QStringLiteral("/registroscontabeis/iniciarEnvio?anoMes=");
+
+    std::lock_guard lock(m_chaveMutex);
+    try {
+        setHeader(m_chaveCliente.headers, "AUTH_TOKEN", aAccesToken.toUtf8());
+        setHeader(m_chaveCliente.headers, "Content-Type", "application/json");
+        m_chaveCliente.url = aWebService + caminho + aPeriodo;
+        const HttpResponse resp = HttpClient::send(m_chaveCliente);
+        if (resp.failed()) {
+            aMensagensRetorno.append(QStringLiteral("Erro na request de ChavePacote: ") + resp.errorText);
+            return {};
+        }
+        const auto json = Json::Parse(resp.body);
+        if (resp.status == 200 || resp.status == 201) {
+            if (json && !json->is_object()) {
+                aMensagensRetorno.append(QStringLiteral("Erro inesperado na requisição da chave de pacote: ") + kNaoObjeto);
+                return {};
+            }
+            if (json && json->contains("chavePacote"))
+                return Json::ValueText((*json)["chavePacote"]);
+            aMensagensRetorno.append(QStringLiteral("Resposta JSON inválida ou campo \"chavePacote\" não encontrado"));
+            return {};
+        }
+        if (resp.status == 400) {
+            // The answer while a package of the entity is still open: its key is reused.
+            if (json && json->is_object() && json->contains("objetoErro")) {
+                const Json::Value& erros = (*json)["objetoErro"];
+                if (erros.is_array() && !erros.empty())
+                    return Json::ValueText(erros.front());
+            }
+            return {};
+        }
+        aMensagensRetorno.append(QStringLiteral("Erro HTTP na requisição da chave de pacote %1: %2")
+                                     .arg(resp.status)
+                                     .arg(QString::fromUtf8(resp.body)));
+        return {};
+    } catch (const std::exception& e) {
+        aMensagensRetorno.append(QStringLiteral("Erro inesperado na requisição da chave de pacote: ") + QString::fromUtf8(e.what()));
+        return {};
+    }
+}

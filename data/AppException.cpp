@@ -30,6 +30,15 @@ const QString kMascara = QStringLiteral("***********");
 const QString kDicaAtualizacao =
     QStringLiteral("Como: \"Módulo Principal\"- Menu \"Utilitarios\"-\"Atualização da Base de Dados\" !!!");
 const QString kAtualizeEstrutura = QStringLiteral("Atualize a estrutura dos arquivos!!!");
+// Texts shared by the data-error kinds and the text rules.
+const QString kMsgViolacaoChave = QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!");
+const QString kMsgChaveComTexto = QStringLiteral("Violação de chave primária! Código já existe! Verifique! \r");
+const QString kMsgMestreDetalhe = QStringLiteral(
+    "Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) cadastro(s).\r\rVerifique e tente "
+    "novamente...");
+const QString kMsgRegistroEmUso = QStringLiteral(
+    "Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\rVerifique, ou tente mais tarde.");
+const QString kMsgRegistroExcluido = QStringLiteral("Este registro foi excluído por outro usuário!!");
 
 MessageSink g_sink;
 LogSink g_log;
@@ -451,25 +460,18 @@ void TfrmAppException::TrataDbError(const DbError& E)
     switch (E.kind()) {
     case DbError::Kind::KeyViolation:
         if (E.iscCodes().isEmpty())
-            Mostra(kAtencao, QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"), MsgKind::Warning);
+            Mostra(kAtencao, kMsgViolacaoChave, MsgKind::Warning);
         else
-            Mostra(kAtencao, QStringLiteral("Violação de chave primária! Código já existe! Verifique! \r") + texto,
-                   MsgKind::Information);
+            Mostra(kAtencao, kMsgChaveComTexto + texto, MsgKind::Information);
         return;
     case DbError::Kind::ForeignKey:
-        Mostra(kAtencao,
-               QStringLiteral("Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) "
-                              "cadastro(s).\r\rVerifique e tente novamente..."),
-               MsgKind::Information);
+        Mostra(kAtencao, kMsgMestreDetalhe, MsgKind::Information);
         return;
     case DbError::Kind::LockConflict:
-        Mostra(kAtencao,
-               QStringLiteral("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\r"
-                              "Verifique, ou tente mais tarde."),
-               MsgKind::Information);
+        Mostra(kAtencao, kMsgRegistroEmUso, MsgKind::Information);
         return;
     case DbError::Kind::RecordDeleted:
-        Mostra(kAtencao, QStringLiteral("Este registro foi excluído por outro usuário!!"), MsgKind::Information);
+        Mostra(kAtencao, kMsgRegistroExcluido, MsgKind::Information);
         return;
     case DbError::Kind::RequiredField: {
         const QString nome = NomeCampoObrigatorio(E);
@@ -549,19 +551,17 @@ bool TfrmAppException::CadeiaComum(const QString& texto, bool ehFireDAC)
         return true;
     }
     if (texto == QLatin1String("Key violation"))
-        return caixa(QStringLiteral("Não foi possível inserir este Registro. Violação de Chave!!"), MsgKind::Warning);
+        return caixa(kMsgViolacaoChave, MsgKind::Warning);
     if (texto == QLatin1String("Master has detail records. Cannot delete or modify."))
-        return caixa(QStringLiteral("Não é possivel deletar este registro.\rEstá sendo utilizado em outro(s) "
-                                    "cadastro(s).\r\rVerifique e tente novamente..."));
+        return caixa(kMsgMestreDetalhe);
     if (Contem(texto, "a valid date"))
         return caixa(QStringLiteral("Data inválida, favor redigitá-la."));
     if (const qsizetype p = Pos(QStringLiteral("must have a value"), texto); p > 0)
         return caixa(QStringLiteral("O Campo ") + Copy(texto, 7, p - 8) + QStringLiteral(" deve ser preenchido!!"));
     if (Contem(texto, "Record locked by another user"))
-        return caixa(QStringLiteral("Acesso ao registro foi negado.\r\rO mesmo esta em uso por outro usuário.\r\r"
-                                    "Verifique, ou tente mais tarde."));
+        return caixa(kMsgRegistroEmUso);
     if (texto == QLatin1String("Record/Key deleted"))
-        return caixa(QStringLiteral("Este registro foi excluído por outro usuário!!"));
+        return caixa(kMsgRegistroExcluido);
     if (Contem(texto, "Field value required")) {
         const qsizetype p = Pos(QStringLiteral("Field:"), texto);
         return caixa(QStringLiteral("O Campo ") + Copy(texto, p + 7, p + 27) + QStringLiteral(" deve ser preenchido!!"));
@@ -583,7 +583,7 @@ bool TfrmAppException::CadeiaComum(const QString& texto, bool ehFireDAC)
     if (Contem(texto, "is not a valid floating point"))
         return caixa(QStringLiteral("Número inválido favor redigitá-lo!"));
     if (Contem(texto, "Key violation"))
-        return caixa(QStringLiteral("Violação de chave primária! Código já existe! Verifique! \r") + texto);
+        return caixa(kMsgChaveComTexto + texto);
     if (Contem(texto, "Invalid input value."))
         return caixa(QStringLiteral("Conteúdo do campo informado Inválido!! Após [Ok], Pressione [Esc] para retornar "
                                     "o conteúdo anterior"));

@@ -8,7 +8,8 @@
 // Nothing is cleared first: a combination nobody answers leaves Resultado as the caller had it
 // (the MS member from 2024 first sets the empty text, see CamposContaCorrenteMS.cpp). Every
 // function returns whether a row of its table answered the type and mode; false means the caller
-// must not splice Resultado (fall back to GetCamposContaCorrentePadrao instead).
+// must not splice Resultado (fall back to GetCamposContaCorrentePadrao instead). An answer may be
+// the empty text (AC type 0, modes "S" and "G"): a caller that puts separators around it checks.
 // Members that read the exercise as an integer throw std::invalid_argument (the integer
 // conversion error) for a text that is no whole number, before assigning anything.
 //

@@ -1,0 +1,215 @@
+#include "data/Tdm.h"
+
+#include "data/Caminhos.h"
+#include "data/Instalacao.h"
+#include "platform/os/Os.h"
+#include "platform/rtl/IniFile.h"
+#include "ui/EvCriptografa.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+QString ZOMP_Login;
+QString ZOMP_Senha;
+QString ZOMP_Usuario;
+QString ZOMP_Empresa;
+int AnoExercicio = 0;
+bool AgendamentoNestaMaquina = false;
+bool InstalacaoServidor = false;
+
+namespace {
+Tdm* g_dm = nullptr;
+
+const QString kTituloErroBase = QStringLiteral("Erro na Base de Dados");
+
+IniFile iniInstalacao()
+{
+    return IniFile(ArquivoIniInstalacao());
+}
+
+QString anoIni()
+{
+    return QString::number(AnoInstalacao());
+}
+} // namespace
+
+Tdm& dm()
+{
+    Q_ASSERT(g_dm);
+    return *g_dm;
+}
+
+Tdm* dmPtr()
+{
+    return g_dm;
+}
+
+void SetDm(Tdm* instancia)
+{
+    g_dm = instancia;
+}
+
+ValoresInicio LeValoresInicio()
+{
+    ValoresInicio v;
+    v.Login = LeVariavelAmbiente(QStringLiteral("VELMORASK_LOGIN"));
+    v.Senha = LeVariavelAmbiente(QStringLiteral("VELMORASK_SENHA"));
+    v.Usuario = LeVariavelAmbiente(QStringLiteral("VELMORASK_USUARIO"));
+    v.Codigo = LeVariavelAmbiente(QStringLiteral("VELMORASK_CODIGO"));
+    v.DB = LeVariavelAmbiente(QStringLiteral("VELMORASK_DB")).trimmed();
+    qunsetenv("VELMORASK_SENHA");
+    return v;
+}
+
+Tdm::Tdm()
+    : Conexao(std::make_unique<Connection>())
+    , ConexaoAnt(std::make_unique<Connection>())
+    , ConexaoPCASP(std::make_unique<Connection>())
+{
+    ConfiguraConexao(*Conexao);
+    ConfiguraConexao(*ConexaoAnt);
+    ConfiguraConexao(*ConexaoPCASP);
+    Conexao->beforeConnect = [this](Connection& c) { ConexaoBeforeConnect(c); };
+    ConexaoAnt->beforeConnect = [this](Connection& c) { ConexaoAntBeforeConnect(c); };
+    ConexaoPCASP->beforeConnect = [this](Connection& c) { ConexaoPCASPBeforeConnect(c); };
+
+    // The scrambler's key is the installation setting shared with the product that writes PERMISSAO.
+    Crip = std::make_unique<TEvCriptografa>(Instalacao::Valor(QString::fromLatin1(Instalacao::kChaveCrip)));
+
+    qrCliente = std::make_unique<Query>(Conexao.get());
+    qrCliente->SetSQL(QStringLiteral("select * from cadcli"));
+    QryAux = std::make_unique<Query>(Conexao.get());
+    QryAux2 = std::make_unique<Query>(Conexao.get());
+    cdscliente = std::make_unique<Query>(Conexao.get());
+    cdscliente->SetSQL(QStringLiteral("SELECT C.*, E.NOME AS ENTIDADENOME, E.ENDERECO, E.BAIRRO, E.TIPO "
+                                      "FROM CADCLI C LEFT JOIN TABEMPRESA E ON E.EMPRESA = C.EMPRESA"));
+    cdscliente->AddCalcField(QStringLiteral("End_CGC"), FieldType::VarChar, 200);
+    cdscliente->AddCalcField(QStringLiteral("Ano"), FieldType::VarChar, 80);
+    cdscliente->OnCalcFields = [](DataSet& ds) {
+        ds.FieldByName(QStringLiteral("End_CGC"))
+            .SetAsString(ds.FieldByName(QStringLiteral("ENDERE")).AsString() + QStringLiteral("     -     CNPJ:")
+                         + ds.FieldByName(QStringLiteral("CGC")).AsString());
+        ds.FieldByName(QStringLiteral("Ano"))
+            .SetAsString(QStringLiteral("Orçamento Programa     -     Exercício de  ")
+                         + ds.FieldByName(QStringLiteral("MEXER")).AsString());
+    };
+}
+
+Tdm::~Tdm()
+{
+    if (g_dm == this)
+        g_dm = nullptr;
+    CadCli.reset();
+    cdscliente.reset();
+    QryAux2.reset();
+    QryAux.reset();
+    qrCliente.reset();
+}
+
+void Tdm::ConfiguraConexao(Connection& c)
+{
+    const LoginBanco login = Instalacao::Login();
+    ConnectionParams p = c.params();
+    p.user = login.usuario;
+    p.password = login.senha;
+    p.charset = QStringLiteral("WIN1252");
+    c.setParams(p);
+}
+
+void Tdm::DataModuleCreate()
+{
+    if (!CadCli)
+        CadCli = std::make_unique<TCadCli>(Conexao.get(), -1);
+    CadCli->EmpresaSessao = [] { return ZOMP_Empresa; };
+    qrCliente->Close();
+    qrCliente->Open();
+    // Load the record now that Conexao is connected, so a session without a database number
+    // still knows its client; a number given later reloads it.
+    CadCli->refreshConnection(-1);
+    qWarning().noquote() << QStringLiteral("Serviço de regras PCASP ainda não disponível nesta versão.");
+}
+
+void Tdm::ConexaoBeforeConnect(Connection& c)
+{
+    const QString ano = anoIni();
+    if (!AbreConexaoFB(QStringLiteral("ZOMP") + ano + QStringLiteral(".FDB"), QStringLiteral("D")))
+        throw EFimPrograma(kTituloErroBase,
+                           QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+    ConnectionParams p = c.params();
+    p.database = RetornaCaminho(QStringLiteral("B")) + QStringLiteral("ZOMP") + ano + QStringLiteral(".FDB");
+    c.params() = p;
+}
+
+void Tdm::ConexaoAntBeforeConnect(Connection& c)
+{
+    const QString anterior = QString::number(AnoInstalacao() - 1);
+    if (!AbreConexaoFB(QStringLiteral("ZOMP") + anterior + QStringLiteral(".FDB"), QStringLiteral("DA")))
+        throw DbError(DbError::Kind::ConnectFailed,
+                      QStringLiteral("Não foi encontrada a Base de Dados do ano Anterior ! Alguns relatórios ficarão "
+                                     "incompletos sem essas informações!"));
+    c.params().database = RetornaCaminho(QStringLiteral("BA")) + QStringLiteral("ZOMP") + anterior + QStringLiteral(".FDB");
+}
+
+void Tdm::ConexaoPCASPBeforeConnect(Connection& c)
+{
+    const QString arquivo = QStringLiteral("TCE_PCASP.FDB");
+    if (!AbreConexaoFB(arquivo, QStringLiteral("TD")))
+        throw EFimPrograma(kTituloErroBase, QStringLiteral("Base de Dados do sistema não encontrada ") + arquivo
+                                                + QStringLiteral("!!! O Sistema será finalizado."));
+    c.params().database = RetornaCaminho(QStringLiteral("TB")) + arquivo;
+    c.params().charset = QStringLiteral("WIN1252");
+}
+
+QString Tdm::GetMachineGuid()
+{
+    return MachineId();
+}
+
+void Tdm::GetAgendamento()
+{
+    AgendamentoNestaMaquina = false;
+    InstalacaoServidor = false;
+    const IniFile ini = iniInstalacao();
+    const QString maquina = GetMachineGuid();
+    const QString configurada = ini.ReadString(QStringLiteral("ETALVOR_CONFIG"), QStringLiteral("ID_Computador"), QString());
+    // An unreadable machine identifier never counts as this computer.
+    AgendamentoNestaMaquina = !maquina.isEmpty() && maquina == configurada;
+    Intervalo = ini.ReadString(QStringLiteral("ETALVOR_CONFIG"), QStringLiteral("Intervalo"), QString());
+    InstalacaoServidor = ini.ReadString(QStringLiteral("ZOMP"), QStringLiteral("Tipo"), QString()) == u"SERVIDOR";
+}
+
+QString Tdm::RETORNA_PARAMETRO(const QString& MODULO, const QString& PARAMETRO)
+{
+    return CadCli ? CadCli->RETORNA_PARAMETRO(MODULO, PARAMETRO) : QString();
+}
+
+QString Tdm::getZOMP_Login() const
+{
+    return ZOMP_Login;
+}
+
+QString Tdm::getZOMP_Usuario() const
+{
+    return ZOMP_Usuario;
+}
+
+QString Tdm::getZOMP_Empresa() const
+{
+    return ZOMP_Empresa;
+}
+
+void Tdm::AssumeValoresInicio(const ValoresInicio& v)
+{
+    ZOMP_Login = v.Login;
+    ZOMP_Senha = v.Senha;
+    ZOMP_Usuario = v.Usuario;
+    ZOMP_Codigo = v.Codigo;
+    if (!v.DB.isEmpty()) {
+        bool ok = false;
+        const int db = v.DB.toInt(&ok);
+        if (!ok)
+            throw EInstalacao(QStringLiteral("Número da base de dados inválido: ") + v.DB);
+        if (CadCli)
+            CadCli->refreshConnection(db);
+    }
+}

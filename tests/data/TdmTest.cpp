@@ -1,0 +1,146 @@
+#include "InstalacaoTeste.h"
+#include "data/Caminhos.h"
+#include "data/Instalacao.h"
+#include "data/Tdm.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+// The year's database of an installation: the test database reached through the folder ARQ<ano>.
+struct InstalacaoComBase {
+    InstalacaoTeste inst;
+    TestDatabase db;
+    InstalacaoComBase(DbMode mode, const QString& ano, const QString& extraIni = QString())
+        : db(mode, {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql")},
+             QStringLiteral("ZOMP") + ano + QStringLiteral(".FDB"))
+    {
+        const QString base = inst.pasta() + QStringLiteral("ZOMP_8/");
+        QDir().mkpath(base);
+        QFile::link(db.folder(), base + QStringLiteral("ARQ") + ano);
+        const QString servidor = mode == DbMode::Server ? QStringLiteral("Servidor=localhost\n") : QString();
+        inst.escreveIni(QStringLiteral("[ZOMP]\nano=") + ano + QStringLiteral("\nSO_Servidor=LINUX\n") + servidor
+                        + QStringLiteral("Caminho_Base_Dados=") + base + QStringLiteral("\nDiretorio_Servidor=") + base
+                        + QStringLiteral("\n") + extraIni);
+        if (mode == DbMode::Server) {
+            const ConnectionParams login = TestDatabase::serverLogin();
+            Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoUsuario), login.user, false);
+            Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoSenha), login.password, true);
+        }
+    }
+};
+
+class MaquinaFixa : public Tdm {
+public:
+    QString id;
+    QString GetMachineGuid() override { return id; }
+};
+} // namespace
+
+class TdmTest : public ::testing::TestWithParam<DbMode> {};
+
+TEST_P(TdmTest, CreateConnectsTheYearsDatabaseAndLoadsTheClient)
+{
+    InstalacaoComBase i(GetParam(), QStringLiteral("2025"));
+    Tdm d;
+    d.DataModuleCreate();
+    EXPECT_TRUE(d.Conexao->connected());
+    EXPECT_TRUE(d.Conexao->params().database.endsWith(QStringLiteral("/ZOMP_8/ARQ2025/ZOMP2025.FDB")));
+    if (GetParam() == DbMode::Server) {
+        EXPECT_TRUE(d.Conexao->params().database.startsWith(QStringLiteral("localhost:")));
+    }
+    EXPECT_TRUE(d.qrCliente->Active());
+    EXPECT_EQ(d.qrCliente->FieldByName(QStringLiteral("MEXER")).AsString(), QStringLiteral("2025"));
+    ASSERT_TRUE(d.CadCli);
+    EXPECT_EQ(d.CadCli->Estado(), QStringLiteral("MS"));
+    EXPECT_EQ(d.GET_MODULO(), QStringLiteral("ETALVOR"));
+    EXPECT_EQ(d.GET_USUARIO(), QString());
+
+    d.cdscliente->Open();
+    EXPECT_EQ(d.cdscliente->FieldByName(QStringLiteral("ENTIDADENOME")).AsString(), QStringLiteral("PREFEITURA MUNICIPAL"));
+    EXPECT_EQ(d.cdscliente->FieldByName(QStringLiteral("Ano")).AsString(),
+              QStringLiteral("Orçamento Programa     -     Exercício de  2025"));
+    EXPECT_EQ(d.cdscliente->FieldByName(QStringLiteral("End_CGC")).AsString(),
+              QStringLiteral("Rua das Ações, 100     -     CNPJ:12.345.678/0001-90"));
+
+    // The previous year's database (2024) does not exist: that connection alone is refused.
+    try {
+        d.ConexaoAnt->open();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi encontrada a Base de Dados do ano Anterior ! Alguns relatórios "
+                                              "ficarão incompletos sem essas informações!"));
+    }
+}
+
+TEST_P(TdmTest, MissingYearDatabaseEndsTheProgram)
+{
+    InstalacaoComBase i(GetParam(), QStringLiteral("2025"));
+    i.inst.escreveIni(QStringLiteral("[ZOMP]\nano=2031\nSO_Servidor=LINUX\nCaminho_Base_Dados=") + i.inst.pasta()
+                      + QStringLiteral("ZOMP_8/\n"));
+    Tdm d;
+    try {
+        d.DataModuleCreate();
+        FAIL();
+    } catch (const EFimPrograma& e) {
+        EXPECT_EQ(e.Titulo, QStringLiteral("Erro na Base de Dados"));
+        EXPECT_EQ(e.Mensagem, QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+    }
+    EXPECT_FALSE(d.Conexao->connected());
+}
+
+TEST_P(TdmTest, SessionValuesAndDatabaseNumber)
+{
+    InstalacaoComBase i(GetParam(), QStringLiteral("2025"));
+    Tdm d;
+    d.DataModuleCreate();
+    ValoresInicio v{QStringLiteral("joao"), QStringLiteral("segredo"), QStringLiteral("JOAO"), QStringLiteral("12"),
+                    QStringLiteral("3")};
+    d.AssumeValoresInicio(v);
+    EXPECT_EQ(d.getZOMP_Login(), QStringLiteral("joao"));
+    EXPECT_EQ(ZOMP_Senha, QStringLiteral("segredo"));
+    EXPECT_EQ(d.getZOMP_Usuario(), QStringLiteral("JOAO"));
+    EXPECT_EQ(d.getZOMP_Codigo(), QStringLiteral("12"));
+    // A single-entity database ignores the number.
+    EXPECT_EQ(d.CadCli->GetDB(), -1);
+    v.DB = QStringLiteral("x1");
+    EXPECT_THROW(d.AssumeValoresInicio(v), EInstalacao);
+}
+
+TEST_P(TdmTest, ScheduleFlags)
+{
+    InstalacaoComBase i(GetParam(), QStringLiteral("2025"));
+    const QString base = i.inst.pasta() + QStringLiteral("ZOMP_8/");
+    const struct {
+        const char* tipo;
+        const char* idConfigurado; // nullptr: key absent
+        const char* idMaquina;
+        bool naMaquina;
+        bool servidor;
+    } casos[] = {
+        {"SERVIDOR", "abc-1", "abc-1", true, true},
+        {"servidor", "abc-1", "abc-1", true, false},
+        {"TERMINAL", "abc-2", "abc-1", false, false},
+        {"SERVIDOR", nullptr, "abc-1", false, true},
+        {"SERVIDOR", "", "", false, true}, // an unreadable identifier never matches
+        {"SERVIDOR", nullptr, "", false, true},
+    };
+    for (const auto& c : casos) {
+        QString ini = QStringLiteral("[ZOMP]\nano=2025\nTipo=%1\nCaminho_Base_Dados=%2\n[ETALVOR_CONFIG]\nIntervalo=3\n")
+                          .arg(QLatin1String(c.tipo), base);
+        if (c.idConfigurado)
+            ini += QStringLiteral("ID_Computador=") + QLatin1String(c.idConfigurado) + u'\n';
+        i.inst.escreveIni(ini);
+        MaquinaFixa d;
+        d.id = QString::fromLatin1(c.idMaquina);
+        d.GetAgendamento();
+        EXPECT_EQ(AgendamentoNestaMaquina, c.naMaquina) << c.tipo << " " << (c.idConfigurado ? c.idConfigurado : "-");
+        EXPECT_EQ(InstalacaoServidor, c.servidor) << c.tipo;
+        EXPECT_EQ(d.Intervalo, QStringLiteral("3"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TdmTest, ::testing::ValuesIn(TestDatabase::modes()),
+                         [](const auto& info) { return DbModeName(info.param); });

@@ -51,11 +51,36 @@ bool isNumberText(std::string_view s)
     return i == n;
 }
 
-// A string node, quoted and escaped by nlohmann.
-void appendString(std::string& out, const Value& node)
-{
-    out += node.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
-}
+// Writes string nodes through nlohmann's own escaping into the output text.
+class Writer {
+public:
+    explicit Writer(std::string& out)
+        : m_out(out)
+        , m_strings(nlohmann::detail::output_adapter<char>(out), ' ', nlohmann::detail::error_handler_t::replace)
+    {
+    }
+
+    void string(const Value& node) { m_strings.dump(node, false, false, 0); }
+
+    void key(const std::string& key)
+    {
+        // Plain keys (the usual case) need no escaping; any other goes through nlohmann.
+        for (const char c : key) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') {
+                string(Value(key));
+                return;
+            }
+        }
+        m_out += '"';
+        m_out += key;
+        m_out += '"';
+    }
+
+private:
+    std::string& m_out;
+    nlohmann::detail::serializer<Value> m_strings;
+};
 
 void appendIndent(std::string& out, int depth)
 {
@@ -70,7 +95,7 @@ void appendInteger(std::string& out, T v)
     out.append(buf, r.ptr);
 }
 
-void write(std::string& out, const Value& v, bool indent, int depth)
+void write(Writer& w, std::string& out, const Value& v, bool indent, int depth)
 {
     using T = Value::value_t;
     switch (v.type()) {
@@ -90,7 +115,7 @@ void write(std::string& out, const Value& v, bool indent, int depth)
         out += v.dump();
         return;
     case T::string:
-        appendString(out, v);
+        w.string(v);
         return;
     case T::binary: {
         if (!IsRawNumber(v))
@@ -114,7 +139,7 @@ void write(std::string& out, const Value& v, bool indent, int depth)
                 out += '\n';
                 appendIndent(out, depth + 1);
             }
-            write(out, item, indent, depth + 1);
+            write(w, out, item, indent, depth + 1);
         }
         if (indent) {
             out += '\n';
@@ -138,9 +163,9 @@ void write(std::string& out, const Value& v, bool indent, int depth)
                 out += '\n';
                 appendIndent(out, depth + 1);
             }
-            appendString(out, Value(it.key()));
+            w.key(it.key());
             out += indent ? ": " : ":";
-            write(out, it.value(), indent, depth + 1);
+            write(w, out, it.value(), indent, depth + 1);
         }
         if (indent) {
             out += '\n';
@@ -237,7 +262,8 @@ QString RawNumberText(const Value& v)
 std::string Dump(const Value& v, Style style)
 {
     std::string out;
-    write(out, v, style == Style::Indented, 0);
+    Writer w(out);
+    write(w, out, v, style == Style::Indented, 0);
     return out;
 }
 

@@ -74,11 +74,13 @@ TEST(JsonDocument, StringsAreEscapedByNlohmannAndSlashStaysPlain)
     doc["especial"] = Json::Text(QStringLiteral("a\"b\\c\nd\te\x01"));
     doc["acento"] = Json::Text(QStringLiteral("Ação Pública"));
     doc["barra/chave"] = 1;
+    doc["ação \"x\"\\\n"] = 2;
     EXPECT_EQ(Json::Dump(doc),
               "{\"data\":\"01/02/2025 https://x.gov.br/a/b\","
               "\"especial\":\"a\\\"b\\\\c\\nd\\te\\u0001\","
               "\"acento\":\"A\xc3\xa7\xc3\xa3o P\xc3\xba\x62lica\","
-              "\"barra/chave\":1}");
+              "\"barra/chave\":1,"
+              "\"a\xc3\xa7\xc3\xa3o \\\"x\\\"\\\\\\n\":2}");
 }
 
 TEST(JsonDocument, CompactAndIndentedByTwoSpaces)

@@ -336,7 +336,7 @@ void CourtDouble::Impl::handle(const httplib::Request& req, httplib::Response& r
         a = answer(r);
         log = logger;
         if (log)
-            log(QStringLiteral("%1 %2 -> %3").arg(r.method, QString::fromStdString(req.target)).arg(a.status));
+            log(QStringLiteral("%1 %2 -> %3").arg(r.method, r.path).arg(a.status)); // no query: it carries tokens
     }
     if (a.delayMs > 0) {
         std::unique_lock lock(mutex);

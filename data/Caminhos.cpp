@@ -1,5 +1,6 @@
 #include "data/Caminhos.h"
 
+#include "data/AppException.h"
 #include "data/Instalacao.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Os.h"
@@ -286,6 +287,7 @@ QString PastaPrograma()
 
 QString PastaIni(const QString& arquivoIni)
 {
+    InstalaTratadorExcecao();
     const QString programa = PastaPrograma();
     QString resultado = programa;
     try {

@@ -1,5 +1,6 @@
 #include "data/Tdm.h"
 
+#include "data/AppException.h"
 #include "data/Caminhos.h"
 #include "data/Instalacao.h"
 #include "platform/os/Os.h"
@@ -73,6 +74,8 @@ Tdm::Tdm()
     ConexaoAnt->beforeConnect = [this](Connection& c) { ConexaoAntBeforeConnect(c); };
     ConexaoPCASP->beforeConnect = [this](Connection& c) { ConexaoPCASPBeforeConnect(c); };
 
+    TEvCriptografa::SetDefaultKeyProvider(
+        [] { return Instalacao::Valor(QStringLiteral("ChaveCriptografiaPadrao")); });
     // The scrambler's key is the installation setting shared with the product that writes PERMISSAO.
     Crip = std::make_unique<TEvCriptografa>(Instalacao::Valor(QString::fromLatin1(Instalacao::kChaveCrip)));
 
@@ -118,6 +121,25 @@ void Tdm::ConfiguraConexao(Connection& c)
 
 void Tdm::DataModuleCreate()
 {
+    AmbienteTratador ambiente;
+    ambiente.ConexaoCentral = [this] { return Conexao.get(); };
+    ambiente.AbreConexaoAno = [] {
+        const LoginBanco login = Instalacao::Login();
+        ConnectionParams p;
+        p.database = RetornaCaminho(QStringLiteral("B")) + QStringLiteral("ZOMP") + anoIni() + QStringLiteral(".FDB");
+        p.user = login.usuario;
+        p.password = login.senha;
+        auto c = std::make_unique<Connection>(p);
+        c->open();
+        return c;
+    };
+    ambiente.FiltraDB = [this](const QString& alias, const QString& juncao) {
+        return CadCli ? CadCli->FiltraDB(alias, juncao) : QString();
+    };
+    ambiente.ModuloContabilidade = Instalacao::Valor(QStringLiteral("ModuloContabilidade"));
+    ambiente.ContatoSuporte = Instalacao::Valor(QStringLiteral("ContatoSuporte"));
+    SetAmbienteTratador(std::move(ambiente));
+
     if (!CadCli)
         CadCli = std::make_unique<TCadCli>(Conexao.get(), -1);
     CadCli->EmpresaSessao = [] { return ZOMP_Empresa; };

@@ -143,12 +143,16 @@ TEST(RetornaCaminho, BadInstallationGivesClearErrors)
 
 TEST(RetornaCaminho, UnreadableIniIsAnError)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     InstalacaoTeste inst;
-    inst.escreveIni(QStringLiteral("[ZOMP]\nano=2024\n"));
-    QFile::setPermissions(inst.pasta() + QStringLiteral("ZOMP.INI"), QFileDevice::Permissions());
-    EXPECT_THROW(RetornaCaminho(QStringLiteral("B")), EInstalacao);
+    // A folder where the file should be cannot be read as an INI file (whatever the user's rights).
+    ASSERT_TRUE(QDir().mkpath(inst.pasta() + QStringLiteral("ZOMP.INI")));
+    try {
+        RetornaCaminho(QStringLiteral("B"));
+        FAIL();
+    } catch (const EInstalacao& e) {
+        EXPECT_TRUE(e.Mensagem().startsWith(QStringLiteral("Não foi possível ler o arquivo de configuração")));
+    }
+    EXPECT_THROW(AnoInstalacao(), EInstalacao);
 }
 
 TEST(PastaIni, PerUserCopyUnderTerminalServices)

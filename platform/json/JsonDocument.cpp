@@ -124,54 +124,32 @@ void write(Writer& w, std::string& out, const Value& v, bool indent, int depth)
         out.append(bytes.begin(), bytes.end());
         return;
     }
-    case T::array: {
-        if (v.empty()) {
-            out += "[]";
-            return;
-        }
-        out += '[';
-        bool first = true;
-        for (const auto& item : v) {
-            if (!first)
-                out += ',';
-            first = false;
-            if (indent) {
-                out += '\n';
-                appendIndent(out, depth + 1);
-            }
-            write(w, out, item, indent, depth + 1);
-        }
-        if (indent) {
-            out += '\n';
-            appendIndent(out, depth);
-        }
-        out += ']';
-        return;
-    }
+    case T::array:
     case T::object: {
+        const bool object = v.is_object();
         if (v.empty()) {
-            out += "{}";
+            out += object ? "{}" : "[]";
             return;
         }
-        out += '{';
-        bool first = true;
+        out += object ? '{' : '[';
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (!first)
+            if (it != v.begin())
                 out += ',';
-            first = false;
             if (indent) {
                 out += '\n';
                 appendIndent(out, depth + 1);
             }
-            w.key(it.key());
-            out += indent ? ": " : ":";
+            if (object) {
+                w.key(it.key());
+                out += indent ? ": " : ":";
+            }
             write(w, out, it.value(), indent, depth + 1);
         }
         if (indent) {
             out += '\n';
             appendIndent(out, depth);
         }
-        out += '}';
+        out += object ? '}' : ']';
         return;
     }
     case T::discarded:

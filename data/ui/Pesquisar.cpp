@@ -164,6 +164,13 @@ TFrmPesquisar::TFrmPesquisar(QWidget* parent, Connection* conexao)
         }
     });
     connect(EdtFiltro, &QLineEdit::textChanged, this, [this] { Filtra(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& atual) {
+        if (!atual.isValid())
+            return;
+        if (qryPesquisa->Active() && qryPesquisa->RecNo() != atual.row() + 1)
+            qryPesquisa->SetRecNo(atual.row() + 1);
+        CelulaFocada(atual.column());
+    });
 }
 
 TFrmPesquisar::~TFrmPesquisar()
@@ -177,15 +184,6 @@ void TFrmPesquisar::showEvent(QShowEvent* e)
     qryPesquisa->SetSQL(VarPesqSQL);
     qryPesquisa->Open();
     m_modelo->SetDataSet(qryPesquisa.get());
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& atual) {
-                if (!atual.isValid())
-                    return;
-                if (qryPesquisa->Active() && qryPesquisa->RecNo() != atual.row() + 1)
-                    qryPesquisa->SetRecNo(atual.row() + 1);
-                CelulaFocada(atual.column());
-            },
-            Qt::UniqueConnection);
     // The grid paints its current cell at once: the first column is the filter field.
     if (m_modelo->rowCount() > 0)
         DBGrid1->setCurrentIndex(m_modelo->index(0, 0));

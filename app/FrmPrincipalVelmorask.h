@@ -1,0 +1,107 @@
+#pragma once
+// The main window: banner, group bar that opens the work screens as maximized child windows, tab
+// bar of the open screens, status bar and tray icon.
+#include "data/Tdm.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QSystemTrayIcon;
+class TAbasMdi;
+class TBarraStatus;
+class TPainelRolante;
+class TRzGroup;
+class TRzGroupBar;
+
+enum class TModoTrabalhoAnexo { Nenhum, DocumentoAPIviaZOMP, DocumentoAPIviaPravenix };
+
+// Installation texts shown by the main window.
+inline const QString kNomeTribunal = QStringLiteral("Tribunal de Contas do Estado");
+inline const QString kSiglaTribunal = QStringLiteral("TCE");
+inline const QString kPublicador = QStringLiteral("Brantova Sistemas - Gestão Pública");
+// Setting of the installation INI file naming the court's attachments tool (command line).
+inline const QString kSecaoFerramenta = QStringLiteral("ETALVOR_CONFIG");
+inline const QString kChaveFerramenta = QStringLiteral("FerramentaAnexos");
+inline const QString kFerramentaPadrao = QStringLiteral("tcekv2024.exe");
+
+class TFrmPrincipalVelmorask : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs the create step with the values given at start-up.
+    explicit TFrmPrincipalVelmorask(const ValoresInicio& valores, QWidget* parent = nullptr);
+    ~TFrmPrincipalVelmorask() override;
+
+    // Opens a new instance of a screen as a maximized child window with the caption.
+    template <class T>
+    T* AbreFormMDI(QPointer<T>& referencia, const QString& caption)
+    {
+        setUpdatesEnabled(false);
+        auto* tela = new T();
+        referencia = tela;
+        AcomodaFilha(tela, caption);
+        return tela;
+    }
+
+    void MostraIconeBandeja();
+    void btnSairClick();
+    void BtnResolucaoClick();
+    void TrayIcon1Click();
+
+    // Widgets (named as in the form).
+    QWidget* pnlTopo;
+    QLabel* lblExercicioTopo;
+    QLabel* lblExercicioTopoSombra;
+    QLabel* LblCidade;
+    QPushButton* BtnSair;
+    TAbasMdi* ftMenu;
+    TRzGroupBar* RzGroupBar;
+    TRzGroup* grpAuxiliares;
+    TRzGroup* grpEnviar;
+    TRzGroup* grpAnexos;
+    QPushButton* BtnConfiguracoes;
+    QPushButton* BtnAudiencias;
+    QPushButton* btnLeiFiscal;
+    QPushButton* btnSituacaoTCE;
+    QPushButton* BtnPlanejamento;
+    QPushButton* BtnAtosJuridicos;
+    QPushButton* BtnExecucao;
+    QPushButton* BtnContasAnuais;
+    QPushButton* BtnGestaoFiscal;
+    QPushButton* BtnResolucao;
+    QMdiArea* Mdi;
+    TBarraStatus* StsMain;
+    TPainelRolante* pnlTribunal;
+    QLabel* Exerc;
+    QLabel* Vrs;
+    QLabel* SCliente;
+    QSystemTrayIcon* TrayIcon1;
+
+    bool Enviando = false;
+    TModoTrabalhoAnexo FModoAnexo = TModoTrabalhoAnexo::Nenhum;
+    QString TextoModoAnexo;
+
+signals:
+    // The program must end (exit button without a child, failed connection, window closed).
+    void TerminaPrograma();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void MontaTela();
+    void FormCreate(const ValoresInicio& valores);
+    void FormShow();
+    void AcomodaFilha(QWidget* tela, const QString& caption);
+    void AtualizaSemFilhas();
+    bool m_mostrada = false;
+};
+
+extern QPointer<TFrmPrincipalVelmorask> FrmPrincipalVelmorask;

@@ -1,0 +1,100 @@
+#include "app/Inicio.h"
+
+#include "app/FrmPrincipalVelmorask.h"
+#include "data/AppException.h"
+#include "data/Caminhos.h"
+#include "data/FuncoesGerais.h"
+#include "data/Tdm.h"
+#include "data/ui/Aguarde.h"
+#include "data/ui/FuncoesGeraisUi.h"
+#include "pcasp/DmPCASP.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <memory>
+
+#ifndef VELMORASK_VERSAO
+#define VELMORASK_VERSAO "0.0.0.0"
+#endif
+
+TVelmoraskApp::TVelmoraskApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TVelmoraskApp::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        TrataExcecaoAtual(receiver);
+        return false;
+    }
+}
+
+void ConfiguraAplicacao(QApplication& app)
+{
+    app.setApplicationName(QStringLiteral("Velmorask"));
+    app.setApplicationDisplayName(QStringLiteral("e-Talvor"));
+    app.setApplicationVersion(QStringLiteral(VELMORASK_VERSAO));
+    QPixmap p(32, 32);
+    p.fill(Qt::black);
+    QPainter g(&p);
+    g.setPen(QColor(128, 255, 0));
+    QFont f = g.font();
+    f.setBold(true);
+    f.setPixelSize(16);
+    g.setFont(f);
+    g.drawText(p.rect(), Qt::AlignCenter, QStringLiteral("eT"));
+    g.end();
+    app.setWindowIcon(QIcon(p));
+}
+
+void InstalaSinkMensagens()
+{
+    SetMessageSink([](const QString& caption, const QString& text, MsgKind kind) {
+        TMsgDlgType tipo = TMsgDlgType::mtInformation;
+        if (kind == MsgKind::Warning)
+            tipo = TMsgDlgType::mtWarning;
+        else if (kind == MsgKind::Error)
+            tipo = TMsgDlgType::mtError;
+        MensagemOK(text, tipo, caption);
+    });
+}
+
+int ExecutaPrograma(int argc, char** argv)
+{
+    TVelmoraskApp app(argc, argv);
+    ConfiguraAplicacao(app);
+    InstalaSinkMensagens();
+    ServicoNaturezaReceita2018 = [] { return dmPCASP().ServicoPCASP().UtilizaNaturezaReceita2018(); };
+
+    std::unique_ptr<Tdm> central;
+    try {
+        PastaIni();
+        central = std::make_unique<Tdm>();
+        SetDm(central.get());
+        central->TelaCarregando = MostraCarregando;
+        central->DataModuleCreate();
+    } catch (const EFimPrograma& e) {
+        MensagemOK(e.Mensagem, TMsgDlgType::mtError, e.Titulo);
+        return 1;
+    } catch (const EInstalacao& e) {
+        MensagemOK(e.Mensagem(), TMsgDlgType::mtError);
+        return 1;
+    } catch (...) {
+        // Errors of the create step are reported and start-up goes on.
+        TrataExcecaoAtual();
+        if (!central)
+            return 1;
+    }
+
+    TFrmPrincipalVelmorask principal(LeValoresInicio());
+    QObject::connect(&principal, &TFrmPrincipalVelmorask::TerminaPrograma, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    principal.showMaximized();
+    const int r = app.exec();
+    MostraCarregando(false, QString(), 0, 0, 0);
+    return r;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The work screens the main window opens. Until each area's own screen lands these are empty
+// windows with the screen's caption only.
+#include <QPointer>
+#include <QWidget>
+
+class TTelaProvisoria : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTelaProvisoria(QWidget* parent = nullptr);
+};
+
+#define VM_TELA(Classe)                                                                  \
+    class Classe : public TTelaProvisoria {                                             \
+    public:                                                                              \
+        explicit Classe(QWidget* parent = nullptr) : TTelaProvisoria(parent) { setObjectName(QStringLiteral(#Classe).mid(1)); } \
+    }
+
+VM_TELA(TfrmConfiguracoes);
+VM_TELA(TfrmCadastroAudiencia);
+VM_TELA(TfrmLeiFiscal);
+VM_TELA(TfrmSituacaoRegistros);
+VM_TELA(TfrmPlanejamentoOrcamentario);
+VM_TELA(TfrmAtosJuridicos);
+VM_TELA(TfrmExecucaoOrcamentaria);
+VM_TELA(TfrmRegistrosContabeis);
+VM_TELA(TfrmGestaoFiscal);
+
+#undef VM_TELA
+
+// Global references: the last instance opened of each screen.
+extern QPointer<TfrmConfiguracoes> frmConfiguracoes;
+extern QPointer<TfrmCadastroAudiencia> frmCadastroAudiencia;
+extern QPointer<TfrmLeiFiscal> frmLeiFiscal;
+extern QPointer<TfrmSituacaoRegistros> frmSituacaoRegistros;
+extern QPointer<TfrmPlanejamentoOrcamentario> frmPlanejamentoOrcamentario;
+extern QPointer<TfrmAtosJuridicos> frmAtosJuridicos;
+extern QPointer<TfrmExecucaoOrcamentaria> frmExecucaoOrcamentaria;
+extern QPointer<TfrmRegistrosContabeis> frmRegistrosContabeis;
+extern QPointer<TfrmGestaoFiscal> frmGestaoFiscal;

@@ -1,0 +1,78 @@
+#include "Apoio.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+class AmbienteQt : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char nome[] = "test_shell";
+        static char* argv[] = {nome, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Velmorask"));
+        QApplication::setApplicationVersion(QStringLiteral("1.0.3.12"));
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_ambiente = ::testing::AddGlobalTestEnvironment(new AmbienteQt);
+
+void espera(std::function<void(QWidget*)> acao, int tentativas)
+{
+    QTimer::singleShot(5, [acao, tentativas] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w) {
+            acao(w);
+            return;
+        }
+        if (tentativas > 0)
+            espera(acao, tentativas - 1);
+    });
+}
+} // namespace
+
+void AoAbrirModal(std::function<void(QWidget*)> acao)
+{
+    espera(std::move(acao), 400);
+}
+
+void RespondeMensagem(QMessageBox::StandardButton botao, QString* texto, QString* titulo,
+                      QMessageBox::StandardButton* padrao)
+{
+    AoAbrirModal([=](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) {
+            w->close();
+            return;
+        }
+        if (texto)
+            *texto = box->text();
+        if (titulo)
+            *titulo = box->windowTitle();
+        if (padrao)
+            *padrao = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        QAbstractButton* b = box->button(botao);
+        if (b)
+            b->click();
+        else
+            box->reject();
+    });
+}
+
+void ProcessaEventos()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}

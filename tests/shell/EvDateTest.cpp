@@ -1,0 +1,213 @@
+#include "Apoio.h"
+#include "platform/ui/EvDateEdit.h"
+#include "platform/ui/EvDateRegras.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+const QDate kHoje(2026, 3, 30);
+
+struct CasoSaida {
+    const char* digitado;
+    int overCentury;
+    bool assumeDefault;
+    bool aceita;
+    const char* resultado;
+};
+} // namespace
+
+TEST(EvDateRegras, CompletaCorrigeOuRejeitaAoSair)
+{
+    const CasoSaida casos[] = {
+        {"5/3", 0, true, true, "05/03/2026"},          // empty year -> current year
+        {"5_/3_/____", 0, true, true, "05/03/2026"},   // the same as the masked edit holds it
+        {"31/02/2024", 0, true, true, "29/02/2024"},
+        {"31/04/2023", 0, true, true, "30/04/2023"},
+        {"15/13/2024", 0, true, true, "15/12/2024"},
+        {"00/02/2024", 0, true, true, "29/02/2024"},   // current day 30 cut to the month's end
+        {"29/02/1900", 0, true, true, "28/02/1900"},
+        {"29/02/2000", 0, true, true, "29/02/2000"},
+        {"29/02/2100", 0, true, true, "28/02/2100"},
+        {"01/01/51", 50, true, true, "01/01/1951"},    // century rule with OverCentury 50
+        {"01/01/50", 50, true, true, "01/01/2050"},
+        {"01/01/85", 0, true, true, "01/01/2085"},
+        {"1/1/7", 0, true, true, "01/01/2027"},
+        {"__/__/____", 0, true, true, "00/00/0000"},   // blank stays blank
+        {"31/02/2024", 0, false, false, "31/02/2024"}, // rejected without AssumeDefault
+        {"15/06/2024", 0, false, true, "15/06/2024"},
+    };
+    for (const CasoSaida& c : casos) {
+        const evdate::Saida s =
+            evdate::AoSair(QString::fromUtf8(c.digitado), u'/', true, c.overCentury, c.assumeDefault, true, kHoje);
+        EXPECT_EQ(s.aceita, c.aceita) << c.digitado;
+        EXPECT_EQ(s.texto, QString::fromUtf8(c.resultado)) << c.digitado;
+    }
+}
+
+TEST(EvDateRegras, NormalizaEAnalisa)
+{
+    EXPECT_EQ(evdate::Normaliza(QStringLiteral("5/3"), u'/', 0, kHoje), QStringLiteral("05/03/0000"));
+    EXPECT_EQ(evdate::Normaliza(QStringLiteral("1/12/24"), u'/', 0, kHoje), QStringLiteral("01/12/2024"));
+    EXPECT_EQ(evdate::Normaliza(QStringLiteral("1/12/24"), u'/', 20, kHoje), QStringLiteral("01/12/1924"));
+    EXPECT_TRUE(evdate::EmBranco(QStringLiteral("00/00/0000")));
+    EXPECT_FALSE(evdate::EmBranco(QStringLiteral("00/00/0001")));
+    // An 8-character text (two-digit year) gets the current century in the plain edit only.
+    EXPECT_EQ(evdate::Analisa(QStringLiteral("05/03/24"), true, kHoje).ano, 2024);
+    EXPECT_EQ(evdate::Analisa(QStringLiteral("05/03/24"), false, kHoje).ano, 24);
+    EXPECT_FALSE(evdate::DataDoTexto(QStringLiteral("31/02/2024"), true, kHoje).isValid());
+    EXPECT_EQ(evdate::ParaValor(QDate()), evdate::DataVazia);
+    EXPECT_EQ(evdate::ParaValor(QDate(1899, 12, 30)), 0.0);
+    EXPECT_EQ(evdate::DeValor(45658.0), QDate(2025, 1, 1));
+    EXPECT_EQ(evdate::DeValor(evdate::DataVazia), QDate());
+}
+
+TEST(EvDateRegras, GradeDe42DiasComecaNoDomingo)
+{
+    struct Caso {
+        QDate ativa, primeiro, ultimo;
+    };
+    for (const Caso& c : {Caso{QDate(2024, 3, 15), QDate(2024, 2, 25), QDate(2024, 4, 6)},
+                          Caso{QDate(2026, 3, 1), QDate(2026, 3, 1), QDate(2026, 4, 11)},   // the 1st is a Sunday
+                          Caso{QDate(2025, 2, 28), QDate(2025, 1, 26), QDate(2025, 3, 8)}}) {
+        const QVector<QDate> g = evdate::GradeCalendario(c.ativa);
+        ASSERT_EQ(g.size(), 42);
+        EXPECT_EQ(g.first(), c.primeiro) << c.ativa.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(g.last(), c.ultimo);
+        EXPECT_EQ(g.first().dayOfWeek(), 7);
+        for (int i = 1; i < 42; ++i)
+            EXPECT_EQ(g[i - 1].addDays(1), g[i]);
+    }
+}
+
+TEST(EvDateRegras, MoveMesesCortaODia)
+{
+    EXPECT_EQ(evdate::MoveMeses(QDate(2024, 2, 29), 120), QDate(2034, 2, 28));
+    EXPECT_EQ(evdate::MoveMeses(QDate(2024, 12, 31), 1), QDate(2025, 1, 31));
+    EXPECT_EQ(evdate::MoveMeses(QDate(2025, 1, 31), -1), QDate(2024, 12, 31));
+    EXPECT_EQ(evdate::MoveMeses(QDate(2024, 3, 31), -1), QDate(2024, 2, 29));
+    EXPECT_EQ(evdate::MoveMeses(QDate(2024, 5, 15), 12), QDate(2025, 5, 15));
+}
+
+namespace {
+void sai(QWidget* w)
+{
+    QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &e);
+}
+
+void entra(QWidget* w)
+{
+    QFocusEvent e(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &e);
+}
+
+class EvDateEditTest : public ::testing::Test {
+protected:
+    void SetUp() override { TEvDateEdit::Hoje = [] { return kHoje; }; }
+    void TearDown() override { TEvDateEdit::Hoje = [] { return QDate::currentDate(); }; }
+};
+} // namespace
+
+TEST_F(EvDateEditTest, UmCampoNovoEstaVazio)
+{
+    TEvDateEdit e;
+    e.SetSeparador(u'/');
+    EXPECT_TRUE(e.EmptyDate());
+    EXPECT_EQ(e.DateText(), QStringLiteral("00/00/0000"));
+    EXPECT_EQ(e.text(), QString());
+    entra(&e);
+    EXPECT_EQ(e.inputMask(), QStringLiteral("00/00/0000;_"));
+    sai(&e);
+    EXPECT_TRUE(e.EmptyDate());
+    EXPECT_EQ(e.text(), QString());
+}
+
+TEST_F(EvDateEditTest, AoSairCompletaEMostraAData)
+{
+    TEvDateEdit e;
+    e.SetSeparador(u'/');
+    int saidas = 0;
+    QObject::connect(&e, &TEvDateEdit::Saiu, [&] { ++saidas; });
+    entra(&e);
+    e.setText(QStringLiteral("31/02/2024"));
+    sai(&e);
+    EXPECT_EQ(e.text(), QStringLiteral("29/02/2024"));
+    EXPECT_EQ(e.Data(), QDate(2024, 2, 29));
+    EXPECT_EQ(e.DateText(), QStringLiteral("29/02/2024"));
+    EXPECT_EQ(saidas, 1);
+
+    e.SetData(QDate(2025, 7, 4));
+    EXPECT_EQ(e.text(), QStringLiteral("04/07/2025"));
+    e.SetDateText(QStringLiteral("1/1/24"));
+    EXPECT_EQ(e.Data(), QDate(2024, 1, 1));
+}
+
+TEST_F(EvDateEditTest, SemAssumeDefaultRejeitaEFicaNoCampo)
+{
+    TEvDateEdit e;
+    e.SetSeparador(u'/');
+    e.AssumeDefault = false;
+    int erros = 0, saidas = 0;
+    e.OnDateError = [&] { ++erros; };
+    QObject::connect(&e, &TEvDateEdit::Saiu, [&] { ++saidas; });
+    entra(&e);
+    e.setText(QStringLiteral("31/02/2024"));
+    sai(&e);
+    EXPECT_EQ(erros, 1);
+    EXPECT_EQ(saidas, 0);
+    EXPECT_TRUE(e.EmptyDate());
+    EXPECT_EQ(e.text(), QStringLiteral("31/02/2024"));
+}
+
+TEST_F(EvDateEditTest, TeclaCAbreOCalendarioPeloBotao)
+{
+    TEvDateEdit e;
+    e.SetShowButton(true);
+    int cliques = 0;
+    e.OnBtnClick = [&] { ++cliques; };
+    QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    QApplication::sendEvent(&e, &c);
+    EXPECT_EQ(cliques, 1);
+    EXPECT_FALSE(e.text().contains(u'c'));
+    e.SetEnabledBtn(false);
+    QApplication::sendEvent(&e, &c);
+    EXPECT_EQ(cliques, 1);
+}
+
+TEST_F(EvDateEditTest, CalendarioMostraSeisSemanasEEntregaAData)
+{
+    TEvDateEdit e;
+    e.SetSeparador(u'/');
+    e.SetData(QDate(2024, 3, 15));
+    TFrmDateEdCal* cal = TFrmDateEdCal::Instancia(false);
+    EXPECT_EQ(cal, TFrmDateEdCal::Instancia(false));
+    EXPECT_EQ(cal->size(), QSize(179, 131));
+    cal->Prepara(&e);
+    EXPECT_EQ(cal->Grade()->rowCount(), 7);
+    EXPECT_EQ(cal->Grade()->columnCount(), 7);
+    EXPECT_EQ(cal->DataDaCelula(1, 0), QDate(2024, 2, 25));
+    EXPECT_EQ(cal->TextoCelula(1, 0), QStringLiteral("25"));
+    EXPECT_EQ(cal->DataDaCelula(6, 6), QDate(2024, 4, 6));
+    EXPECT_EQ(cal->TextoCelula(6, 6), QStringLiteral("6"));
+    EXPECT_EQ(cal->Grade()->currentRow(), 3); // 15 March: third week
+    EXPECT_EQ(cal->Grade()->currentColumn(), 5);
+    EXPECT_TRUE(cal->TituloMes().endsWith(QStringLiteral("/2024")));
+    EXPECT_TRUE(cal->TituloMes().at(0).isUpper());
+
+    cal->DefineAtiva(QDate(2024, 4, 2)); // a day of the next month refills the grid
+    EXPECT_EQ(cal->DataDaCelula(1, 0), QDate(2024, 3, 31));
+    cal->DefineAtiva(QDate(2024, 2, 29));
+    cal->MoveMes(120);
+    EXPECT_EQ(cal->DataAtiva(), QDate(2034, 2, 28));
+    cal->Escolhe();
+    EXPECT_EQ(e.Data(), QDate(2034, 2, 28));
+    EXPECT_EQ(e.text(), QStringLiteral("28/02/2034"));
+
+    // Without a date the calendar opens on today.
+    TEvDateEdit vazio;
+    cal->Prepara(&vazio);
+    EXPECT_EQ(cal->DataAtiva(), kHoje);
+}

@@ -1,0 +1,417 @@
+#include "Apoio.h"
+#include "app/FrmPrincipalVelmorask.h"
+#include "app/PrincipalDados.h"
+#include "app/telas/Telas.h"
+#include "data/Instalacao.h"
+#include "data/Tdm.h"
+#include "data/ui/Aguarde.h"
+#include "data/ui/Pesquisar.h"
+#include "platform/db/Query.h"
+#include "platform/ui/AbasMdi.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/EvGauge.h"
+#include "platform/ui/BarraStatus.h"
+#include "platform/ui/GrupoBarra.h"
+#include "tests/data/InstalacaoTeste.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+class MaquinaFixa : public Tdm {
+public:
+    QString id = QStringLiteral("maquina-teste");
+    QString GetMachineGuid() override { return id; }
+};
+
+// An installation with the year's database (core and shell fixtures) and a central data module
+// made as start-up makes it.
+struct Sessao {
+    InstalacaoTeste inst;
+    TestDatabase db;
+    std::unique_ptr<MaquinaFixa> d;
+
+    explicit Sessao(DbMode mode = DbMode::Embedded, const QString& extraIni = QString())
+        : db(mode, {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql"), QStringLiteral("schema/shell.sql")},
+             QStringLiteral("ZOMP2025.FDB"))
+    {
+        const QString base = inst.pasta() + QStringLiteral("ZOMP_8/");
+        QDir().mkpath(base);
+        QFile::link(db.folder(), base + QStringLiteral("ARQ2025"));
+        const QString servidor = mode == DbMode::Server ? QStringLiteral("Servidor=localhost\n") : QString();
+        inst.escreveIni(QStringLiteral("[ZOMP]\nano=2025\nSO_Servidor=LINUX\n") + servidor
+                        + QStringLiteral("Caminho_Base_Dados=") + base + QStringLiteral("\nDiretorio_Servidor=") + base
+                        + QStringLiteral("\n") + extraIni);
+        if (mode == DbMode::Server) {
+            const ConnectionParams login = TestDatabase::serverLogin();
+            Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoUsuario), login.user, false);
+            Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoSenha), login.password, true);
+        }
+        d = std::make_unique<MaquinaFixa>();
+        SetDm(d.get());
+        d->TelaCarregando = MostraCarregando;
+        d->DataModuleCreate();
+    }
+    ~Sessao()
+    {
+        MostraCarregando(false, QString(), 0, 0, 0);
+        d.reset();
+    }
+};
+
+ValoresInicio valores()
+{
+    ValoresInicio v;
+    v.Login = QStringLiteral("JOAO");
+    v.Senha = QStringLiteral("segredo");
+    v.Usuario = QStringLiteral("JOÃO DA SILVA");
+    v.Codigo = QStringLiteral("7");
+    return v;
+}
+
+QStringList legendas(const TRzGroup* g)
+{
+    QStringList r;
+    for (const QPushButton* b : g->Itens())
+        r << b->text();
+    return r;
+}
+} // namespace
+
+TEST(FrmPrincipal, AbreComOsTresGruposSuasLegendasEOsDadosDoCliente)
+{
+    Sessao s;
+    TFrmPrincipalVelmorask w(valores());
+    EXPECT_EQ(w.RzGroupBar->GrupoAberto(), w.grpAuxiliares);
+    w.show();
+    ProcessaEventos();
+    ASSERT_EQ(w.RzGroupBar->GroupCount(), 3);
+    EXPECT_EQ(w.RzGroupBar->itemText(0), QStringLiteral("Auxiliares"));
+    EXPECT_EQ(w.RzGroupBar->itemText(1), QStringLiteral("Enviar Registros"));
+    EXPECT_EQ(w.RzGroupBar->itemText(2), QStringLiteral("Anexos"));
+    EXPECT_EQ(legendas(w.grpAuxiliares), (QStringList{QStringLiteral("Configurações &Iniciais  "), QStringLiteral("&Audiências"),
+                                                     QStringLiteral("&LRF"), QStringLiteral("Situação Registros")}));
+    EXPECT_EQ(legendas(w.grpEnviar),
+              (QStringList{QStringLiteral("&Planejamento Orçamentário"), QStringLiteral("&Atos Jurídicos"),
+                           QStringLiteral("&Execução Orçamentária"), QStringLiteral("&Registros Contábeis"),
+                           QStringLiteral("&Gestão Fiscal")}));
+    EXPECT_EQ(legendas(w.grpAnexos), (QStringList{QStringLiteral("Anexos ") + kSiglaTribunal}));
+    // The show step opens "Enviar Registros" and fills the banner, the status bar and the caption.
+    EXPECT_EQ(w.RzGroupBar->GrupoAberto(), w.grpEnviar);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("e-Talvor 2025 (1.0.3.12)"));
+    EXPECT_EQ(w.lblExercicioTopo->text(), QStringLiteral("- 2025"));
+    EXPECT_EQ(w.lblExercicioTopoSombra->text(), QStringLiteral("- 2025"));
+    EXPECT_EQ(w.LblCidade->text(), QStringLiteral("São João da Serra"));
+    EXPECT_EQ(w.Exerc->text(), QStringLiteral("2025"));
+    EXPECT_EQ(w.Vrs->text(), QStringLiteral("1.0.3.12"));
+    EXPECT_EQ(w.SCliente->text(), kPublicador);
+    EXPECT_EQ(w.pnlTribunal->TextoCompleto(), kNomeTribunal);
+    EXPECT_EQ(w.BtnSair->text(), QStringLiteral("Sai&r"));
+    EXPECT_TRUE(w.ftMenu->isHidden());
+    EXPECT_EQ(AnoExercicio, 2025);
+    EXPECT_EQ(ZOMP_Empresa, QStringLiteral("1"));
+    // The session values given at start-up.
+    EXPECT_EQ(ZOMP_Login, QStringLiteral("JOAO"));
+    EXPECT_EQ(ZOMP_Usuario, QStringLiteral("JOÃO DA SILVA"));
+    EXPECT_EQ(s.d->ZOMP_Codigo, QStringLiteral("7"));
+    EXPECT_EQ(TPainelRelogio::Texto(TPainelRelogio::Tipo::Hora, QDateTime(QDate(2025, 1, 2), QTime(9, 5, 7))),
+              QStringLiteral("9:05:07"));
+}
+
+TEST(FrmPrincipal, CadaBotaoAbreSuaTelaMaximizadaComAbaENovaInstancia)
+{
+    Sessao s;
+    TFrmPrincipalVelmorask w(valores());
+    w.show();
+    ProcessaEventos();
+    struct Caso {
+        QPushButton* botao;
+        QString caption;
+        std::function<QWidget*()> referencia;
+    };
+    const std::vector<Caso> casos = {
+        {w.BtnConfiguracoes, QStringLiteral("Configurações"), [] { return frmConfiguracoes.data(); }},
+        {w.BtnAudiencias, QStringLiteral("Audiências"), [] { return frmCadastroAudiencia.data(); }},
+        {w.btnLeiFiscal, QStringLiteral("Lei de Responsabilidade Fiscal"), [] { return frmLeiFiscal.data(); }},
+        {w.btnSituacaoTCE, QStringLiteral("Situação Registros"), [] { return frmSituacaoRegistros.data(); }},
+        {w.BtnPlanejamento, QStringLiteral("Planejamento Orçamentário"), [] { return frmPlanejamentoOrcamentario.data(); }},
+        {w.BtnAtosJuridicos, QStringLiteral("Atos Jurídicos"), [] { return frmAtosJuridicos.data(); }},
+        {w.BtnExecucao, QStringLiteral("Execução Orçamentária"), [] { return frmExecucaoOrcamentaria.data(); }},
+        {w.BtnContasAnuais, QStringLiteral("Registros Contábeis"), [] { return frmRegistrosContabeis.data(); }},
+        {w.BtnGestaoFiscal, QStringLiteral("Gestão Fiscal"), [] { return frmGestaoFiscal.data(); }},
+    };
+    int abertas = 0;
+    for (const Caso& c : casos) {
+        c.botao->click();
+        ProcessaEventos();
+        ++abertas;
+        ASSERT_EQ(w.Mdi->subWindowList().size(), abertas) << c.caption.toStdString();
+        QMdiSubWindow* sub = w.Mdi->currentSubWindow();
+        ASSERT_TRUE(sub);
+        EXPECT_TRUE(sub->isMaximized()) << c.caption.toStdString();
+        EXPECT_EQ(sub->widget(), c.referencia());
+        EXPECT_EQ(sub->widget()->windowTitle(), c.caption);
+        EXPECT_EQ(w.ftMenu->Titulos().size(), abertas);
+        EXPECT_EQ(w.ftMenu->Titulos().last(), c.caption);
+        EXPECT_EQ(w.ftMenu->Barra()->tabText(w.ftMenu->Barra()->currentIndex()), c.caption);
+        EXPECT_FALSE(w.ftMenu->isHidden());
+        EXPECT_EQ(w.BtnSair->text(), QStringLiteral("Fecha&r"));
+    }
+    // A second click makes a second instance.
+    QWidget* primeira = frmExecucaoOrcamentaria.data();
+    w.BtnExecucao->click();
+    ProcessaEventos();
+    EXPECT_EQ(w.Mdi->subWindowList().size(), abertas + 1);
+    EXPECT_NE(frmExecucaoOrcamentaria.data(), primeira);
+    EXPECT_EQ(w.ftMenu->Titulos().count(QStringLiteral("Execução Orçamentária")), 2);
+}
+
+TEST(FrmPrincipal, FecharAUltimaFilhaEscondeAsAbasESairEncerra)
+{
+    Sessao s;
+    TFrmPrincipalVelmorask w(valores());
+    int terminou = 0;
+    QObject::connect(&w, &TFrmPrincipalVelmorask::TerminaPrograma, [&] { ++terminou; });
+    w.show();
+    ProcessaEventos();
+    w.BtnExecucao->click();
+    w.BtnExecucao->click();
+    ProcessaEventos();
+    ASSERT_EQ(w.Mdi->subWindowList().size(), 2);
+
+    w.BtnSair->click(); // "Fecha&r" closes the active child
+    ProcessaEventos();
+    EXPECT_EQ(w.Mdi->subWindowList().size(), 1);
+    EXPECT_FALSE(w.ftMenu->isHidden());
+    EXPECT_EQ(w.BtnSair->text(), QStringLiteral("Fecha&r"));
+    EXPECT_EQ(w.ftMenu->Quantidade(), 1);
+
+    w.BtnSair->click();
+    ProcessaEventos();
+    EXPECT_TRUE(w.Mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(w.ftMenu->isHidden());
+    EXPECT_EQ(w.BtnSair->text(), QStringLiteral("Sai&r"));
+    EXPECT_EQ(terminou, 0);
+
+    w.BtnSair->click(); // no child: the program ends at once
+    EXPECT_EQ(terminou, 1);
+
+    // A child closed from its tab hides the bar as well.
+    w.BtnAtosJuridicos->click();
+    ProcessaEventos();
+    EXPECT_FALSE(w.ftMenu->isHidden());
+    emit w.ftMenu->Barra()->tabCloseRequested(0);
+    ProcessaEventos();
+    EXPECT_TRUE(w.ftMenu->isHidden());
+    EXPECT_EQ(w.BtnSair->text(), QStringLiteral("Sai&r"));
+}
+
+TEST(FrmPrincipal, AgendamentoAtivoPerguntaAntesDeFechar)
+{
+    Sessao s(DbMode::Embedded, QStringLiteral("Tipo=SERVIDOR\n[ETALVOR_CONFIG]\nID_Computador=maquina-teste\n"));
+    TFrmPrincipalVelmorask w(valores());
+    int terminou = 0;
+    QObject::connect(&w, &TFrmPrincipalVelmorask::TerminaPrograma, [&] { ++terminou; });
+    w.show();
+    ProcessaEventos();
+    ASSERT_TRUE(AgendamentoNestaMaquina);
+    ASSERT_TRUE(InstalacaoServidor);
+    QString texto;
+    QMessageBox::StandardButton padrao = QMessageBox::NoButton;
+    RespondeMensagem(QMessageBox::No, &texto, nullptr, &padrao);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(terminou, 0);
+    EXPECT_EQ(texto, QStringLiteral("Há um agendamento automático ativo neste computador.\n"
+                                    "Se você fechar, ele não será executado no horário definido.\n"
+                                    "Deseja fechar mesmo assim?"));
+    EXPECT_EQ(padrao, QMessageBox::Yes);
+    RespondeMensagem(QMessageBox::Yes);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(terminou, 1);
+}
+
+TEST(FrmPrincipal, SemAgendamentoFechaSemPerguntarEMinimizaNormalmente)
+{
+    Sessao s;
+    TFrmPrincipalVelmorask w(valores());
+    w.show();
+    ProcessaEventos();
+    EXPECT_FALSE(InstalacaoServidor);
+    EXPECT_FALSE(w.TrayIcon1->isVisible());
+    w.showMinimized();
+    ProcessaEventos();
+    EXPECT_TRUE(w.isVisible()); // no tray icon: stays on the task bar
+    EXPECT_TRUE(w.close());
+}
+
+TEST(FrmPrincipal, FerramentaDeAnexosQueNaoIniciaEAvisada)
+{
+    Sessao s(DbMode::Embedded, QStringLiteral("[ETALVOR_CONFIG]\nFerramentaAnexos=/nao/existe/tcekv2024.exe --abrir\n"));
+    TFrmPrincipalVelmorask w(valores());
+    w.show();
+    ProcessaEventos();
+    QString texto;
+    RespondeMensagem(QMessageBox::Ok, &texto);
+    w.BtnResolucao->click();
+    EXPECT_EQ(texto, QStringLiteral("Não foi possível iniciar o programa de anexos do TCE: /nao/existe/tcekv2024.exe"));
+}
+
+class TipoDocFinanceiroTest : public ::testing::TestWithParam<DbMode> {};
+
+TEST_P(TipoDocFinanceiroTest, CriaUmaVezComOProximoCodigo)
+{
+    Sessao s(GetParam());
+    Connection& c = *s.d->Conexao;
+    // Empty table: the first code is 1 (MAX of nothing is null).
+    EXPECT_TRUE(GaranteTipoDocFinanceiro(c));
+    EXPECT_FALSE(GaranteTipoDocFinanceiro(c));
+    auto linhas = c.selectAll(QStringLiteral("SELECT CODIGO, DESCR, REGPADRAO FROM TIPO_DOC_FINANCEIRO"));
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].value(QStringLiteral("CODIGO")).toInt(), 1);
+    EXPECT_EQ(linhas[0].value(QStringLiteral("DESCR")).toString(), QStringLiteral("RENDIMENTO APLICAÇÃO RPPS"));
+    EXPECT_EQ(linhas[0].value(QStringLiteral("REGPADRAO")).toString(), QStringLiteral("N"));
+
+    c.execute(QStringLiteral("DELETE FROM TIPO_DOC_FINANCEIRO"));
+    c.execute(QStringLiteral("INSERT INTO TIPO_DOC_FINANCEIRO (CODIGO, DESCR, REGPADRAO) VALUES (7, 'OUTRO', 'S')"));
+    // The main window's create step makes it.
+    { TFrmPrincipalVelmorask w(valores()); }
+    const Row r = c.selectOne(QStringLiteral("SELECT CODIGO FROM TIPO_DOC_FINANCEIRO WHERE DESCR = :D"),
+                              {{QStringLiteral("D"), kTipoDocRendimentoRPPS}});
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r.value(QStringLiteral("CODIGO")).toInt(), 8);
+    EXPECT_FALSE(c.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, TipoDocFinanceiroTest, ::testing::ValuesIn(TestDatabase::modes()),
+                         [](const ::testing::TestParamInfo<DbMode>& i) { return DbModeName(i.param); });
+
+TEST(TdmTela, ShowCarregandoEJanelaDeEspera)
+{
+    Sessao s;
+    s.d->ShowCarregando(true, QStringLiteral("Aguarde..."), 0, 0, 12);
+    ASSERT_TRUE(FrmAguarde);
+    EXPECT_TRUE(FrmAguarde->progresso->isHidden());
+    EXPECT_TRUE(FrmAguarde->LbRecNo->isHidden());
+    s.d->ShowCarregando(true, QStringLiteral("Aguarde..."), 3, 10, 12);
+    EXPECT_FALSE(FrmAguarde->progresso->isHidden());
+    EXPECT_EQ(FrmAguarde->LbRecNo->text(), QStringLiteral("3 de 10"));
+    s.d->ShowCarregando(false, QString(), 0, 0, 12);
+    EXPECT_FALSE(FrmAguarde);
+    s.d->ShowCarregando(true, QStringLiteral("Outra"), 0, 0, 12);
+    EXPECT_TRUE(FrmAguarde);
+    s.d->ShowCarregando(false, QString(), 0, 0, 12);
+
+    // The wait window never raises.
+    s.d->TelaCarregando = [](bool, const QString&, int, int, int) { throw std::runtime_error("falhou"); };
+    EXPECT_NO_THROW(s.d->ShowCarregando(true, QStringLiteral("x"), 1, 2, 12));
+    s.d->TelaCarregando = nullptr;
+    EXPECT_NO_THROW(s.d->ShowCarregando(true, QStringLiteral("x"), 1, 2, 12));
+}
+
+TEST(TdmTela, CaptionFormComAnoEVersao)
+{
+    Sessao s;
+    s.d->qrCliente->Close();
+    QWidget form;
+    s.d->CaptionForm(&form);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("e-Talvor 2025 (1.0.3.12)"));
+    EXPECT_TRUE(s.d->qrCliente->Active());
+}
+
+namespace {
+void acrescentaEntidades(Connection& c)
+{
+    const QStringList nomes = {QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"), QStringLiteral("FUNDO D'ÁVILA"),
+                               QStringLiteral("INSTITUTO DE PREVIDÊNCIA")};
+    int empresa = 10;
+    for (const QString& n : nomes)
+        c.execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME, TIPO) VALUES (-1, 1, :E, :N, 3)"),
+                  {{QStringLiteral("E"), empresa++}, {QStringLiteral("N"), n}});
+}
+
+QStringList nomesVisiveis(TFrmPesquisar& f)
+{
+    QStringList r;
+    const int col = f.Modelo()->ColunaDoCampo(QStringLiteral("NOME"));
+    for (int i = 0; i < f.Modelo()->rowCount(); ++i)
+        r << f.Modelo()->data(f.Modelo()->index(i, col), Qt::DisplayRole).toString();
+    return r;
+}
+} // namespace
+
+TEST(FrmPesquisar, DevolveALinhaEscolhida)
+{
+    Sessao s;
+    acrescentaEntidades(*s.d->Conexao);
+    FrmPesquisar = new TFrmPesquisar();
+    FrmPesquisar->LabTitulo->setText(QStringLiteral("Pesquisar Entidade"));
+    FrmPesquisar->VarPesqSQL = QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA");
+    AoAbrirModal([](QWidget* w) {
+        auto* f = qobject_cast<TFrmPesquisar*>(w);
+        ASSERT_TRUE(f);
+        f->DBGrid1->setCurrentIndex(f->Modelo()->index(3, 1));
+        f->BtnConfirmar->click();
+    });
+    EXPECT_EQ(FrmPesquisar->exec(), QDialog::Accepted);
+    EXPECT_EQ(FrmPesquisar->ModalResult(), 1);
+    EXPECT_EQ(FrmPesquisar->qryPesquisa->FieldByName(QStringLiteral("EMPRESA")).AsInteger(), 11);
+    EXPECT_EQ(FrmPesquisar->qryPesquisa->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("FUNDO D'ÁVILA"));
+    EXPECT_EQ(FrmPesquisar->VarCampoFiltro, QStringLiteral("NOME"));
+    EXPECT_EQ(FrmPesquisar->LabCampo->text(), QStringLiteral("Pesquisando por NOME"));
+
+    AoAbrirModal([](QWidget* w) { qobject_cast<TFrmPesquisar*>(w)->BtnCancelar->click(); });
+    EXPECT_EQ(FrmPesquisar->exec(), QDialog::Rejected);
+    EXPECT_EQ(FrmPesquisar->ModalResult(), 2);
+    delete FrmPesquisar.data();
+    EXPECT_FALSE(FrmPesquisar);
+}
+
+TEST(FrmPesquisar, FiltraPelaColunaFocada)
+{
+    Sessao s;
+    acrescentaEntidades(*s.d->Conexao);
+    TFrmPesquisar f;
+    f.VarPesqSQL = QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA");
+    f.show();
+    ProcessaEventos();
+    EXPECT_EQ(f.VarCampoFiltro, QStringLiteral("EMPRESA")); // the first column at once
+    EXPECT_EQ(TFrmPesquisar::TipoFiltro, QStringLiteral("I"));
+    EXPECT_EQ(f.Modelo()->rowCount(), 5);
+
+    // Integer column: equality; a letter is a filter error and leaves the rows unfiltered.
+    f.EdtFiltro->setText(QStringLiteral("11"));
+    EXPECT_EQ(nomesVisiveis(f), (QStringList{QStringLiteral("FUNDO D'ÁVILA")}));
+    f.EdtFiltro->setText(QStringLiteral("X"));
+    EXPECT_EQ(f.Modelo()->rowCount(), 5);
+
+    // A text column: contains, in upper case as the edit turns it.
+    f.DBGrid1->setCurrentIndex(f.Modelo()->index(0, 1));
+    EXPECT_EQ(f.VarCampoFiltro, QStringLiteral("NOME"));
+    EXPECT_EQ(TFrmPesquisar::TipoFiltro, QStringLiteral("S"));
+    f.EdtFiltro->clear();
+    f.EdtFiltro->setFocus();
+    f.EdtFiltro->insert(QStringLiteral("fundo"));
+    emit f.EdtFiltro->textEdited(f.EdtFiltro->text());
+    EXPECT_EQ(f.EdtFiltro->text(), QStringLiteral("FUNDO"));
+    EXPECT_EQ(nomesVisiveis(f), (QStringList{QStringLiteral("FUNDO MUNICIPAL DE SAÚDE"), QStringLiteral("FUNDO D'ÁVILA")}));
+    f.EdtFiltro->setText(QStringLiteral("D'Á"));
+    EXPECT_EQ(nomesVisiveis(f), (QStringList{QStringLiteral("FUNDO D'ÁVILA")}));
+    f.EdtFiltro->setText(QStringLiteral("CÂMARA"));
+    EXPECT_EQ(nomesVisiveis(f), (QStringList{QStringLiteral("CÂMARA MUNICIPAL")}));
+    f.EdtFiltro->setText(QStringLiteral("   "));
+    EXPECT_EQ(f.Modelo()->rowCount(), 5);
+    EXPECT_TRUE(ComoLike(QStringLiteral("ABC"), QStringLiteral("%B%")));
+    EXPECT_TRUE(ComoLike(QStringLiteral("ABC"), QStringLiteral("A_C")));
+    EXPECT_FALSE(ComoLike(QStringLiteral("ABC"), QStringLiteral("%D%")));
+}

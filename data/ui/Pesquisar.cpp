@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/ZOMPDBGrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,23 +22,15 @@ QString TFrmPesquisar::TipoFiltro;
 namespace {
 class TDelegatePesquisa : public QStyledItemDelegate {
 public:
-    explicit TDelegatePesquisa(TFrmPesquisar* f) : QStyledItemDelegate(f), m_form(f) {}
+    explicit TDelegatePesquisa(TFrmPesquisar* f) : QStyledItemDelegate(f) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem opt(option);
         const bool foco = (option.state & QStyle::State_Selected) || (option.state & QStyle::State_HasFocus);
         QColor fundo = (index.row() + 1) % 2 == 1 ? QColor(239, 239, 230) : QColor(247, 247, 239);
         if (foco)
             fundo = QColor(247, 222, 156);
-        p->fillRect(option.rect, fundo);
-        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        opt.backgroundBrush = fundo;
-        opt.palette.setColor(QPalette::Text, Qt::black);
-        QStyledItemDelegate::paint(p, opt, index);
+        PintaCelula(this, p, option, index, fundo, Qt::black);
     }
-
-private:
-    TFrmPesquisar* m_form;
 };
 
 class TTitulo : public QWidget {

@@ -83,6 +83,18 @@ void TdmBPL::Libera()
 
 // ---- delegate ----------------------------------------------------------------------------------
 
+void PintaCelula(const QStyledItemDelegate* d, QPainter* p, const QStyleOptionViewItem& option,
+                 const QModelIndex& index, const QColor& fundo, const QColor& texto, bool riscado)
+{
+    QStyleOptionViewItem opt(option);
+    p->fillRect(option.rect, fundo);
+    opt.font.setStrikeOut(riscado);
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    opt.backgroundBrush = fundo;
+    opt.palette.setColor(QPalette::Text, texto);
+    d->QStyledItemDelegate::paint(p, opt, index);
+}
+
 namespace {
 class TDelegateGrid : public QStyledItemDelegate {
 public:
@@ -90,23 +102,17 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
         const bool selecionada = (option.state & QStyle::State_Selected) || (option.state & QStyle::State_HasFocus);
         const QColor fundo = m_grid->CorDaCelula(index, selecionada);
-        p->fillRect(option.rect, fundo);
         QColor texto = Qt::black;
+        bool riscado = false;
         if (auto* uso = qobject_cast<TZOMPDBGridUso*>(m_grid)) {
             const QColor c = uso->CorStatus(index.row());
             if (c.isValid())
                 texto = c;
-            if (m_grid->Modelo()->StatusLinha(index.row()) == UpdateStatus::Deleted)
-                opt.font.setStrikeOut(true);
+            riscado = m_grid->Modelo()->StatusLinha(index.row()) == UpdateStatus::Deleted;
         }
-        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        opt.backgroundBrush = fundo;
-        opt.palette.setColor(QPalette::Text, texto);
-        QStyledItemDelegate::paint(p, opt, index);
+        PintaCelula(this, p, option, index, fundo, texto, riscado);
         if (m_grid->Consulta()) {
             // Raised inner edge on the right and bottom of data cells.
             p->setPen(QColor(255, 255, 255));

@@ -13,6 +13,12 @@
 
 // The shared glyphs of the grids: ascending arrow, descending arrow, empty check box, ticked
 // check box, empty radio button, chosen radio button (16 pixels each).
+class QStyledItemDelegate;
+
+// Paints a grid cell on `fundo` with `texto` as text colour, in place of the style's selection look.
+void PintaCelula(const QStyledItemDelegate* d, QPainter* p, const QStyleOptionViewItem& option,
+                 const QModelIndex& index, const QColor& fundo, const QColor& texto, bool riscado = false);
+
 class TdmBPL {
 public:
     enum Glyph { SetaAsc = 0, SetaDesc = 1, CheckVazio = 2, CheckMarcado = 3, RadioVazio = 4, RadioMarcado = 5 };

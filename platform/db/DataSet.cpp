@@ -210,6 +210,11 @@ bool Field::AsBoolean() const
 
 void Field::SetValue(const QVariant& v)
 {
+    const DataSetState state = m_owner->State();
+    if (state == DataSetState::Inactive)
+        usage(kClosed);
+    if (state != DataSetState::Edit && state != DataSetState::Insert && state != DataSetState::CalcFields)
+        usage(kNotEditing);
     if (ReadOnly && m_owner->State() != DataSetState::CalcFields)
         usage(QStringLiteral("Field '%1' cannot be modified").arg(m_def.name));
     m_owner->SetRawValue(m_index, coerce(m_def, v));

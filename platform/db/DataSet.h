@@ -1,6 +1,7 @@
 #pragma once
 // In-memory rows with a cursor, Delphi-like states and events, cached updates and client-side
 // filters. Query (database rows) and MemDataSet (client dataset) derive from it.
+#include "platform/db/DbError.h"
 #include "platform/db/Value.h"
 
 #include <QString>

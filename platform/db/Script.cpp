@@ -92,8 +92,8 @@ QStringList SplitScript(const QString& script)
             continue;
         }
         if (script.mid(i, term.size()) == term) {
+            i += term.size(); // before finish(), which may change the terminator
             finish();
-            i += term.size();
             continue;
         }
         current += c;

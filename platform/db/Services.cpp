@@ -96,7 +96,9 @@ QStringList Services::Run(const QByteArray& spb, const std::function<void(const 
         QStringList lines;
         d->svc->start(&st, static_cast<unsigned>(spb.size()), reinterpret_cast<const unsigned char*>(spb.constData()));
         const unsigned char items[] = {isc_info_svc_line};
-        std::vector<unsigned char> buffer(65536);
+        // Item lengths travel in 16 bits: a larger buffer comes back as truncated.
+        std::vector<unsigned char> buffer(16384);
+        int idleRounds = 0;
         for (;;) {
             d->svc->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buffer.size()), buffer.data());
             const unsigned char* p = buffer.data();
@@ -118,7 +120,12 @@ QStringList Services::Run(const QByteArray& spb, const std::function<void(const 
                     lines << line;
                     if (onLine)
                         onLine(line);
-                } else if (item == isc_info_truncated || item == isc_info_data_not_ready || item == isc_info_svc_timeout) {
+                } else if (item == isc_info_data_not_ready || item == isc_info_svc_timeout) {
+                    gotItem = true;
+                    break;
+                } else if (item == isc_info_truncated) {
+                    if (++idleRounds > 100)
+                        throw DbError(DbError::Kind::Generic, QStringLiteral("Service output line too long"));
                     gotItem = true;
                     break;
                 } else {

@@ -65,7 +65,8 @@ struct OdsFD {
 };
 constexpr OdsFD kOds[] = {
     {"10.0", "FireBird 1.0", "FB10"}, {"10.1", "FireBird 1.5", "FB15"}, {"11.0", "FireBird 2.0", "FB20"},
-    {"11.1", "FireBird 2.1", "FB21"}, {"11.2", "FireBird 2.5", "FB25"}, {"12.2", "FireBird 3.0", "FB30"},
+    {"11.1", "FireBird 2.1", "FB21"}, {"11.2", "FireBird 2.5", "FB25"}, {"12.0", "FireBird 3.0", "FB30"},
+    {"12.2", "FireBird 3.0", "FB30"},
     {"13.0", "FireBird 4.0", "FB40"}, {"13.1", "FireBird 5.0", "FB50"},
 };
 
@@ -285,7 +286,7 @@ QString TFDScripts::getListaProcessosConectados()
     testCnx(true);
     const std::vector<Row> linhas = m_conexao->selectAll(QStringLiteral(
         "SELECT DISTINCT A.MON$REMOTE_ADDRESS AS ENDERECO, A.MON$REMOTE_PROCESS AS PROCESSO "
-        "FROM MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+        "FROM MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0"));
 
     // Attachments of this computer made by this program or by the maker's own executables are left out.
     QSet<QString> ipsLocais{QString(), QStringLiteral("127.0.0.1")};
@@ -301,6 +302,9 @@ QString TFDScripts::getListaProcessosConectados()
         const QString endereco = dbvalue::toString(r.value(QStringLiteral("ENDERECO"))).trimmed();
         const QString ip = endereco.section(u'/', 0, 0);
         const QString processo = nomeArquivo(dbvalue::toString(r.value(QStringLiteral("PROCESSO"))).trimmed());
+        // An attachment without a network address is one of the embedded engine in this process.
+        if (endereco.isEmpty() && processo.isEmpty())
+            continue;
         if (ipsLocais.contains(ip) && proprios.contains(processo.toUpper()))
             continue;
         const std::pair<QString, QString> p{processo, ip};

@@ -355,11 +355,6 @@ Positional Connection::Impl::resolve(const QString& sql, const ParamList& params
 }
 
 namespace {
-bool isDecimal(const QVariant& v)
-{
-    return v.userType() == qMetaTypeId<Decimal>();
-}
-
 std::int64_t pow10i(int n)
 {
     std::int64_t p = 1;
@@ -377,7 +372,7 @@ std::int64_t pow10i(int n)
 std::int64_t scaledUnits(const QVariant& v, int scale)
 {
     Decimal d;
-    if (isDecimal(v)) {
+    if (dbvalue::isDecimal(v)) {
         d = v.value<Decimal>();
     } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
         const double x = v.toDouble();
@@ -589,7 +584,7 @@ void buildInput(Status& st, IAttachment* att, ITransaction* tra, IMessageMetadat
             const int sub = m->getSubType(&st, i);
             if (scale > 0 || sub == 1 || sub == 2)
                 units = scaledUnits(v, scale);
-            else if (isDecimal(v))
+            else if (dbvalue::isDecimal(v))
                 units = v.value<Decimal>().rescaled(0).units();
             else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
                 units = scaledUnits(v, 0);
@@ -1004,16 +999,20 @@ void Connection::startTransaction()
     }
 }
 
-void Connection::commit()
+namespace {
+// Commits or rolls back the explicit transaction; a lost connection forgets the attachment.
+void endTransaction(Connection::Impl& d, bool commit)
 {
-    QMutexLocker locker(&m_impl->lock);
-    Impl& d = *m_impl;
+    QMutexLocker locker(&d.lock);
     if (!d.tra)
         return;
     try {
-        guarded([&d] {
+        guarded([&d, commit] {
             Status st;
-            d.tra->commit(&st);
+            if (commit)
+                d.tra->commit(&st);
+            else
+                d.tra->rollback(&st);
             d.tra = nullptr;
         });
     } catch (const DbError& e) {
@@ -1022,24 +1021,16 @@ void Connection::commit()
         throw;
     }
 }
+} // namespace
+
+void Connection::commit()
+{
+    endTransaction(*m_impl, true);
+}
 
 void Connection::rollback()
 {
-    QMutexLocker locker(&m_impl->lock);
-    Impl& d = *m_impl;
-    if (!d.tra)
-        return;
-    try {
-        guarded([&d] {
-            Status st;
-            d.tra->rollback(&st);
-            d.tra = nullptr;
-        });
-    } catch (const DbError& e) {
-        if (e.kind() == DbError::Kind::ConnectionLost)
-            d.dropAttachment();
-        throw;
-    }
+    endTransaction(*m_impl, false);
 }
 
 bool Connection::inTransaction() const

@@ -12,69 +12,6 @@ namespace {
     throw DbError(DbError::Kind::Usage, text);
 }
 
-bool isDecimal(const QVariant& v)
-{
-    return v.userType() == qMetaTypeId<Decimal>();
-}
-
-bool isNumber(const QVariant& v)
-{
-    if (isDecimal(v))
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isTemporal(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QTime;
-}
-
-// Orders two field values: nulls first, numbers by value (exactly for Decimal), dates by time,
-// texts by code units (optionally ignoring case).
-int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
-{
-    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    if (isNumber(a) && isNumber(b)) {
-        const bool dbl = a.typeId() == QMetaType::Double || a.typeId() == QMetaType::Float
-                         || b.typeId() == QMetaType::Double || b.typeId() == QMetaType::Float;
-        if (dbl) {
-            const double x = dbvalue::toDouble(a), y = dbvalue::toDouble(b);
-            return x < y ? -1 : (y < x ? 1 : 0);
-        }
-        const Decimal x = dbvalue::toDecimal(a), y = dbvalue::toDecimal(b);
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    if (isTemporal(a) && isTemporal(b)) {
-        if (a.typeId() == QMetaType::QTime && b.typeId() == QMetaType::QTime) {
-            const QTime x = a.toTime(), y = b.toTime();
-            return x < y ? -1 : (y < x ? 1 : 0);
-        }
-        const QDateTime x = dbvalue::toDateTime(a), y = dbvalue::toDateTime(b);
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    if (a.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray) {
-        const QByteArray x = a.toByteArray(), y = b.toByteArray();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    const int c = QString::compare(dbvalue::toString(a), dbvalue::toString(b),
-                                   caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
 // A value in the representation of the field's type; empty text clears non-text fields.
 QVariant coerce(const FieldDef& def, const QVariant& v)
 {
@@ -546,7 +483,7 @@ bool DataSet::Locate(const QStringList& fieldNames, const QVariantList& values, 
         for (size_t k = 0; k < idx.size() && match; ++k) {
             const QVariant& v = r->values[static_cast<size_t>(idx[k])];
             const QVariant& want = values[static_cast<qsizetype>(k)];
-            match = compareValues(v, want, caseInsensitive) == 0;
+            match = dbvalue::compare(v, want, caseInsensitive) == 0;
         }
         if (match) {
             d->cur = static_cast<int>(i);
@@ -656,7 +593,7 @@ void DataSet::rebuildView(const RowData* keep)
         const auto f = static_cast<size_t>(d->sortField);
         const bool desc = d->sortDescending;
         std::stable_sort(d->view.begin(), d->view.end(), [f, desc](const RowData* a, const RowData* b) {
-            const int c = compareValues(a->values[f], b->values[f], true);
+            const int c = dbvalue::compare(a->values[f], b->values[f], true);
             return desc ? c > 0 : c < 0;
         });
     }
@@ -768,7 +705,7 @@ void DataSet::Post()
         wasLogged = d->inLog(row.get());
         bool changed = false;
         for (size_t i = 0; i < d->defs.size(); ++i)
-            if (!d->defs[i].calculated && compareValues(row->values[i], d->buffer[i], false) != 0)
+            if (!d->defs[i].calculated && dbvalue::compare(row->values[i], d->buffer[i], false) != 0)
                 changed = true;
         if (changed && row->status == UpdateStatus::Unmodified) {
             row->original = row->values;

@@ -300,23 +300,6 @@ QString sqlName(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
-    if (an || bn)
-        return an == bn;
-    if (a.userType() == qMetaTypeId<Decimal>() || b.userType() == qMetaTypeId<Decimal>()) {
-        try {
-            return dbvalue::toDecimal(a) == dbvalue::toDecimal(b);
-        } catch (const DbError&) {
-            return false;
-        }
-    }
-    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
-        return a.toByteArray() == b.toByteArray();
-    return a == b || (a.typeId() != b.typeId() && dbvalue::toString(a) == dbvalue::toString(b));
-}
-
 const char* const kSavepoint = "VM_APPLY_UPDATES";
 } // namespace
 
@@ -462,7 +445,7 @@ int Query::ApplyUpdates()
                 QStringList sets;
                 for (int i : writable) {
                     const auto idx = static_cast<size_t>(i);
-                    if (sameValue(ch.values[idx], ch.oldValues[idx]))
+                    if (dbvalue::compare(ch.values[idx], ch.oldValues[idx]) == 0)
                         continue;
                     const QString p = QStringLiteral("V%1").arg(params.size());
                     sets << sqlName(columnOf(i)) + QStringLiteral(" = :") + p;

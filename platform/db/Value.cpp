@@ -23,14 +23,33 @@ QVariant Row::value(const QString& name) const
 
 namespace dbvalue {
 namespace {
-bool isDecimal(const QVariant& v)
-{
-    return v.userType() == qMetaTypeId<Decimal>();
-}
-
 [[noreturn]] void conversionError(const QString& text, const char* what)
 {
     throw DbError(DbError::Kind::Range, QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+}
+
+bool isNumber(const QVariant& v)
+{
+    if (isDecimal(v))
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTemporal(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QTime;
 }
 
 std::int64_t pow10i(int n)
@@ -207,4 +226,38 @@ bool toBool(const QVariant& v)
         return v.toLongLong() != 0;
     }
 }
+// Orders two field values: nulls first, numbers by value (exactly for Decimal), dates by time,
+// texts by code units (optionally ignoring case).
+int compare(const QVariant& a, const QVariant& b, bool caseInsensitive)
+{
+    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (isNumber(a) && isNumber(b)) {
+        const bool dbl = a.typeId() == QMetaType::Double || a.typeId() == QMetaType::Float
+                         || b.typeId() == QMetaType::Double || b.typeId() == QMetaType::Float;
+        if (dbl) {
+            const double x = toDouble(a), y = toDouble(b);
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        const Decimal x = toDecimal(a), y = toDecimal(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (isTemporal(a) && isTemporal(b)) {
+        if (a.typeId() == QMetaType::QTime && b.typeId() == QMetaType::QTime) {
+            const QTime x = a.toTime(), y = b.toTime();
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        const QDateTime x = toDateTime(a), y = toDateTime(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray) {
+        const QByteArray x = a.toByteArray(), y = b.toByteArray();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const int c = QString::compare(toString(a), toString(b),
+                                   caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 } // namespace dbvalue

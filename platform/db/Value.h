@@ -23,12 +23,18 @@ struct Row {
     QVariant value(const QString& name) const; // throws DbError(Usage) when absent
 };
 
-// Conversions used by fields and rows. AsString of a Decimal keeps its scale ("1234.50").
+// Conversions used by fields and rows. AsString of a Decimal keeps its scale ("1234.50"); dates
+// are written dd/MM/yyyy, date-times dd/MM/yyyy hh:mm:ss (the time left out at midnight), booleans
+// "True"/"False". Null gives "", 0, false or an invalid QDateTime.
 namespace dbvalue {
+inline bool isDecimal(const QVariant& v) { return v.userType() == qMetaTypeId<Decimal>(); }
 QString toString(const QVariant& v);
 qint64 toInt64(const QVariant& v);       // Decimal truncates; text parsed; throws on junk
 double toDouble(const QVariant& v);
 Decimal toDecimal(const QVariant& v, int scaleIfDouble = 4);
 QDateTime toDateTime(const QVariant& v);
 bool toBool(const QVariant& v);          // bool, non-zero number, "S"/"T"/"1"/"True"
+// Orders two values: nulls first, numbers by value (exactly for Decimal), dates by time, texts by
+// code units (optionally ignoring case). 0 when equal.
+int compare(const QVariant& a, const QVariant& b, bool caseInsensitive = false);
 } // namespace dbvalue

@@ -107,6 +107,37 @@ TEST_P(DbTest, OtherTypesRoundTrip)
               1);
 }
 
+TEST_P(DbTest, TextIsEncodedByTheConnectionCharacterSet)
+{
+    // WIN1252 connection, UTF8 columns: the server converts, accents survive.
+    conn->execute(QStringLiteral("INSERT INTO TEXTO_UTF (ID, TEXTO, FIXO, LONGO, BRUTO) VALUES (1, :T, :F, :L, :B)"),
+                  {{QStringLiteral("T"), kAccented}, {QStringLiteral("F"), QStringLiteral("çã")},
+                   {QStringLiteral("L"), kAccented}, {QStringLiteral("B"), QByteArray("\x01\x00\xff", 3)}});
+    Row r = conn->selectOne(QStringLiteral("SELECT TEXTO, FIXO, LONGO, BRUTO FROM TEXTO_UTF WHERE ID = 1"));
+    EXPECT_EQ(r.value(QStringLiteral("TEXTO")).toString(), kAccented);
+    EXPECT_EQ(r.value(QStringLiteral("FIXO")).toString(), QStringLiteral("çã"));
+    EXPECT_EQ(r.value(QStringLiteral("LONGO")).toString(), kAccented);
+    EXPECT_EQ(r.value(QStringLiteral("BRUTO")).toByteArray(), QByteArray("\x01\x00\xff\x00", 4)); // OCTETS: bytes
+
+    // UTF8 connection: characters WIN1252 has no byte for round-trip too.
+    ConnectionParams p = db->params();
+    p.charset = QStringLiteral("UTF8");
+    Connection utf(p);
+    const QString greek = QStringLiteral("Ωμέγα €");
+    utf.execute(QStringLiteral("INSERT INTO TEXTO_UTF (ID, TEXTO, FIXO, LONGO) VALUES (2, :T, :T2, :T)"),
+                {{QStringLiteral("T"), greek}, {QStringLiteral("T2"), QStringLiteral("Ωé")}});
+    r = utf.selectOne(QStringLiteral("SELECT TEXTO, FIXO, LONGO, CHAR_LENGTH(TEXTO) AS N FROM TEXTO_UTF WHERE ID = 2"));
+    EXPECT_EQ(r.value(QStringLiteral("TEXTO")).toString(), greek);
+    EXPECT_EQ(r.value(QStringLiteral("FIXO")).toString(), QStringLiteral("Ωé"));
+    EXPECT_EQ(r.value(QStringLiteral("LONGO")).toString(), greek);
+    EXPECT_EQ(r.value(QStringLiteral("N")).toLongLong(), greek.size());
+    EXPECT_EQ(utf.selectOne(QStringLiteral("SELECT NOME FROM PESSOA WHERE ID = 1")).values.at(0).toString(),
+              QStringLiteral("Primeira"));
+    // A WIN1252 column written through the UTF8 connection keeps its accents.
+    utf.execute(QStringLiteral("UPDATE PESSOA SET NOME = :N WHERE ID = 1"), {{QStringLiteral("N"), kAccented}});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NOME FROM PESSOA WHERE ID = 1")).toString(), kAccented);
+}
+
 TEST_P(DbTest, CharPaddingIsKeptWhenTrimIsOff)
 {
     ConnectionParams p = db->params();

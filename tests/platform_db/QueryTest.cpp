@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include "platform/db/MemDataSet.h"
 #include "platform/db/Query.h"
 
 namespace {
@@ -81,6 +82,51 @@ TEST_P(QueryTest, ExecSqlWithParamsAndRefresh)
     s.Refresh();
     EXPECT_EQ(s.RecNo(), 2);
     EXPECT_EQ(s.FieldByName(QStringLiteral("VALOR")).AsString(), QStringLiteral("1.00"));
+}
+
+TEST_P(QueryTest, OpenEventsCalculatedFieldsAndCopies)
+{
+    Query q(conn.get());
+    q.SetSQL(QStringLiteral("SELECT ID, NOME, VALOR FROM PESSOA WHERE ID <= :ATE ORDER BY ID"));
+    q.AddCalcField(QStringLiteral("ROTULO"), FieldType::VarChar, 80);
+    QStringList seen;
+    q.BeforeOpen = [&seen](DataSet& d) {
+        seen << QStringLiteral("BeforeOpen");
+        static_cast<Query&>(d).ParamByName(QStringLiteral("ATE")).SetAsInteger(2);
+    };
+    q.AfterOpen = [&seen](DataSet&) { seen << QStringLiteral("AfterOpen"); };
+    q.AfterScroll = [&seen](DataSet&) { seen << QStringLiteral("AfterScroll"); };
+    q.OnCalcFields = [](DataSet& d) {
+        d.FieldByName(QStringLiteral("ROTULO"))
+            .SetAsString(d.FieldByName(QStringLiteral("ID")).AsString() + QStringLiteral(" - ")
+                         + d.FieldByName(QStringLiteral("NOME")).AsString());
+    };
+    q.Open();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("BeforeOpen"), QStringLiteral("AfterOpen"), QStringLiteral("AfterScroll")}));
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldCount(), 4);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ROTULO")).AsString(), QStringLiteral("1 - Primeira"));
+
+    // Editing a calculated row, posting and applying: the calculated field is never written.
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("Mudou"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ROTULO")).AsString(), QStringLiteral("1 - Mudou"));
+    q.Post();
+    EXPECT_EQ(q.ApplyUpdates(), 1);
+
+    q.SetFilter([](DataSet& d) { return d.FieldByName(QStringLiteral("ROTULO")).AsString().startsWith(u'2'); });
+    EXPECT_EQ(q.RecordCount(), 1);
+    MemDataSet copy;
+    copy.CopyFrom(q);
+    EXPECT_EQ(copy.RecordCount(), 1);
+    EXPECT_EQ(copy.FieldByName(QStringLiteral("ROTULO")).AsString(), QStringLiteral("2 - Segunda"));
+    EXPECT_EQ(copy.FieldByName(QStringLiteral("VALOR")).AsCurrency(), Decimal(2050, 2));
+
+    // Settings made on the fields survive a re-open.
+    q.FieldByName(QStringLiteral("NOME")).InKey = true;
+    q.Refresh();
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("NOME")).InKey);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ROTULO")).AsString(), QStringLiteral("2 - Segunda"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, QueryTest, ::testing::ValuesIn(TestDatabase::modes()),

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 enum class DbMode { Embedded, Server };
 
@@ -39,3 +42,7 @@ private:
 
 // Name for parameterised tests: "Embedded" / "Server".
 std::string DbModeName(DbMode mode);
+inline void PrintTo(DbMode mode, std::ostream* os)
+{
+    *os << DbModeName(mode);
+}

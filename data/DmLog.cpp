@@ -5,8 +5,11 @@
 #include "data/Instalacao.h"
 #include "data/Tdm.h"
 #include "platform/os/Os.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/rtl/Strings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -172,6 +175,43 @@ QString TdmLog::FiltraDB(const QString& alias, const QString& conector)
 QString TdmLog::GetEnvVarValue(const QString& nome)
 {
     return LeVariavelAmbiente(nome);
+}
+
+QString TdmLog::camIniUsr()
+{
+    const QString programa = PastaPrograma();
+    const QString arquivo = QStringLiteral("system.ini");
+    try {
+        // Only the program folder's installation file answers for terminal services.
+        const QStringList ini = QDir(programa).entryList({QStringLiteral("ZOMP.INI")}, QDir::Files);
+        bool terminal = false;
+        if (!ini.isEmpty())
+            terminal = IniFile(programa + ini.first())
+                           .ReadString(QStringLiteral("ZOMP"), QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N"))
+                           .trimmed()
+                       == u"S";
+        const QString appData = GetEnvVarValue(QStringLiteral("APPDATA"));
+        if (!terminal || !programa.toUpper().contains(QStringLiteral("ZOMP")) || appData.isEmpty())
+            return programa;
+        const QChar P = appData.contains(u'/') ? QChar(u'/') : QChar(u'\\');
+        QString pasta = appData + P + QStringLiteral("Brantova") + P;
+        // The installation level only for the maker's own network domain.
+        const QString dominio = GetEnvVarValue(QStringLiteral("USERDOMAIN")).trimmed().toUpper();
+        const QString fabricante = Instalacao::Valor(QString::fromLatin1(Instalacao::kDominioFabricante)).trimmed().toUpper();
+        if (!fabricante.isEmpty() && dominio == fabricante) {
+            const QStringList partes = QString(programa).replace(u' ', u'_').trimmed().split(u'/');
+            if (partes.size() > 2 && !partes.at(partes.size() - 3).trimmed().isEmpty())
+                pasta += partes.at(partes.size() - 3).trimmed() + P;
+        }
+        pasta += QStringLiteral("ZOMP_8") + P;
+        if (!QFileInfo::exists(pasta + arquivo)) {
+            if (!QDir().mkpath(pasta) || !QFile::copy(programa + arquivo, pasta + arquivo))
+                return programa;
+        }
+        return pasta;
+    } catch (const std::exception&) {
+        return programa;
+    }
 }
 
 void TdmLog::logEstruturaDB()

@@ -68,6 +68,10 @@ public:
     // The client record's entity condition, "" without a client record.
     QString FiltraDB(const QString& alias, const QString& conector);
     QString GetEnvVarValue(const QString& nome);
+    // Folder of the user's copy of "system.ini": the program folder, or under terminal services
+    // (program path with "ZOMP", ZOMP/TERMINAL_SERVICES "S") the per-user folder, to which the
+    // program folder's "system.ini" is copied when missing.
+    QString camIniUsr();
 
 private:
     bool estruturaDB();

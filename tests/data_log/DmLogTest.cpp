@@ -292,3 +292,58 @@ TEST_P(DmLogBanco, DirectEntriesAndKeyColumns)
 
 INSTANTIATE_TEST_SUITE_P(Modos, DmLogBanco, ::testing::ValuesIn(TestDatabase::modes()),
                          [](const auto& info) { return DbModeName(info.param); });
+
+namespace {
+// Sets an environment variable for the life of the object.
+struct Ambiente {
+    QByteArray nome, anterior;
+    bool tinha;
+    Ambiente(const char* n, const QString& valor) : nome(n), anterior(qgetenv(n)), tinha(qEnvironmentVariableIsSet(n))
+    {
+        qputenv(n, valor.toUtf8());
+    }
+    ~Ambiente()
+    {
+        if (tinha)
+            qputenv(nome.constData(), anterior);
+        else
+            qunsetenv(nome.constData());
+    }
+};
+} // namespace
+
+TEST(DmLogSemModulo, UsersCopyOfSystemIni)
+{
+    InstalacaoTeste inst;
+    const QString programa = inst.pasta() + QStringLiteral("Cidade A/ZOMP_8/");
+    QDir().mkpath(programa);
+    const Ambiente pastaPrograma("VELMORASK_INI_DIR", programa);
+    const Ambiente appData("APPDATA", inst.pasta() + QStringLiteral("appdata"));
+    const Ambiente dominio("USERDOMAIN", QStringLiteral("fabricante"));
+    QFile sistema(programa + QStringLiteral("system.ini"));
+    ASSERT_TRUE(sistema.open(QIODevice::WriteOnly));
+    sistema.write("[SISTEMA]\nx=1\n");
+    sistema.close();
+    const auto escreveIni = [&](const char* texto) {
+        QFile f(programa + QStringLiteral("ZOMP.INI"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+    };
+    TdmLog log;
+
+    escreveIni("[ZOMP]\nTERMINAL_SERVICES=N\n");
+    EXPECT_EQ(log.camIniUsr(), programa);
+
+    escreveIni("[ZOMP]\nTERMINAL_SERVICES= S \nTERMINAL_SERVICES_INSTALL_BRANTOVA_CIDADE_ZOMP_EXES=S\n");
+    // The installation-level key does not add a level here; only the maker's domain does.
+    const QString porUsuario = inst.pasta() + QStringLiteral("appdata/Brantova/ZOMP_8/");
+    EXPECT_EQ(log.camIniUsr(), porUsuario);
+    EXPECT_TRUE(QFileInfo::exists(porUsuario + QStringLiteral("system.ini")));
+
+    ::Instalacao::Grava(QString::fromLatin1(::Instalacao::kDominioFabricante), QStringLiteral("FABRICANTE"), false);
+    const QString comNivel = inst.pasta() + QStringLiteral("appdata/Brantova/Cidade_A/ZOMP_8/");
+    EXPECT_EQ(log.camIniUsr(), comNivel);
+    QFile copia(comNivel + QStringLiteral("system.ini"));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), QByteArray("[SISTEMA]\nx=1\n"));
+}

@@ -63,9 +63,9 @@ ValoresInicio LeValoresInicio()
 }
 
 Tdm::Tdm()
-    : Conexao(std::make_unique<Connection>())
-    , ConexaoAnt(std::make_unique<Connection>())
-    , ConexaoPCASP(std::make_unique<Connection>())
+    : Conexao(std::make_unique<TFDConnection>())
+    , ConexaoAnt(std::make_unique<TFDConnection>())
+    , ConexaoPCASP(std::make_unique<TFDConnection>())
 {
     ConfiguraConexao(*Conexao);
     ConfiguraConexao(*ConexaoAnt);

@@ -3,6 +3,7 @@
 // chart of accounts), the client query and client record, the session values and the schedule
 // flags. One instance per program, reached through dm().
 #include "data/CadCli.h"
+#include "data/Interposers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -48,9 +49,9 @@ public:
     // Conexao), then the rules service. Throws EFimPrograma when the year's database is missing.
     void DataModuleCreate();
 
-    std::unique_ptr<Connection> Conexao;
-    std::unique_ptr<Connection> ConexaoAnt;
-    std::unique_ptr<Connection> ConexaoPCASP;
+    std::unique_ptr<TFDConnection> Conexao;
+    std::unique_ptr<TFDConnection> ConexaoAnt;
+    std::unique_ptr<TFDConnection> ConexaoPCASP;
     std::unique_ptr<Query> qrCliente;
     std::unique_ptr<Query> QryAux;
     std::unique_ptr<Query> QryAux2;

@@ -1,0 +1,157 @@
+#pragma once
+// Base of every document builder: one record kind, one JSON document per record, sent to the
+// court through the one send pipeline (validate, fresh token, build, post, keep the answer file,
+// record the receipt). A descendant supplies the virtual operations; the send controller of an
+// area creates one builder per kind and run, sets the public fields and calls
+// EnviarDadosETALVOR (or VisualizarJson in only-JSON mode) for every marked record.
+//
+// Documents are Json::Value trees written by Json::Dump: numbers always carry "." decimals
+// (Json::Amount, Json::NumberFromText), whatever the locale of the rest of the program.
+//
+// Problems are reported as lines appended to the caller's message list; a database error while
+// reading raises std::runtime_error "Erro: " + the database text and reaches the caller.
+#include "attachments/FluxoZOMP.h"
+#include "platform/db/Connection.h"
+#include "platform/db/MemDataSet.h"
+#include "platform/json/JsonDocument.h"
+#include "reporting/core/EtalvorRequest.h"
+#include "reporting/core/Progresso.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class TCadCli;
+class TFDQuery;
+
+class TEtalvorJsonPadrao {
+public:
+    // Keeps the three references; nothing is opened. aFluxoZOMP may be null (no facade in the
+    // session).
+    TEtalvorJsonPadrao(Connection* aFDCnx, TCadCli* aCadcli, TFluxoZOMP* aFluxoZOMP);
+    // A base destructor cannot reach the descendant's LiberaObjetos: every descendant's
+    // destructor calls LiberaObjetos() itself.
+    virtual ~TEtalvorJsonPadrao();
+    TEtalvorJsonPadrao(const TEtalvorJsonPadrao&) = delete;
+    TEtalvorJsonPadrao& operator=(const TEtalvorJsonPadrao&) = delete;
+
+    // Virtual operations. Slots 1, 2, 4, 5 and 6 are implemented by every builder; MontaSQL
+    // where the builder uses it, MontaJsonFinalizacao by the two builders of the monthly
+    // accounting package, GetPeriodo by the accounting builders. Calling one of those three on a
+    // builder that lacks it raises std::logic_error.
+    virtual QString MontaSQL(const QString& aFiltro);
+    // Path after the base URL (most kinds put "/v2" in front above exercise 2025).
+    virtual QString GetURI() = 0;
+    // Fills aJson for one record and sets FChave; True when nothing was wrong.
+    virtual bool MontaJson(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
+                           Json::Value& aJson) = 0;
+    // The closing document of an accounting package.
+    virtual bool MontaJsonFinalizacao(Json::Value& aJson);
+    // Writes the receipt of the record just sent into its protocol row.
+    virtual void GravaProtocolo() = 0;
+    virtual bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) = 0;
+    // Drops the builder's JSON sub-objects.
+    virtual void LiberaObjetos() = 0;
+    // YYYYMM of an accounting package.
+    virtual QString GetPeriodo();
+
+    // Runs the pipeline for one record; on success GravaProtocolo. aAccessToken is not used: a
+    // fresh token is fetched for every record.
+    bool EnviarDadosETALVOR(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
+                            const QString& aAccessToken = QString());
+    // Only-JSON preview: base URL, path and the document, or the parts of an accounting package;
+    // sends and writes nothing. Empty when validation or building fails.
+    QString VisualizarJson(int aEntidade, QStringList& aMensagensRetorno, const QString& aFiltroRegistro);
+    // ObtemToken; on success the token is copied into aAccessToken.
+    bool BuscaToken(int aEntidade, QStringList& aMensagensRetorno, QString& aAccessToken);
+    // The package key of an entity and period (YYYYMM) in the protocol ledger ("CHAVE_CONTABIL").
+    void SalvarChavePacote(const QString& aPeriodo, const QString& aChavePacote, int aEntidade);
+    // Closing call of an accounting package: five counts from exercise 2026 (path with "/v2"),
+    // eight before. Reuses the token of the last part when there is one.
+    bool FinalizaEnvioContabil(int aQtdContas, int aQtdDividas, int aQtdDocumentos, int aQtdLancamentos,
+                               int aQtdAplicacoes, int aQtdSaldosBancarios, int aQtdConciliacoes,
+                               const QString& aChavePacote, QStringList& aMensagensRetorno,
+                               const QString& aEntidade, int aExercicio);
+
+    // Accented vowels, ñ and ý/ÿ become their plain letters; ç and every other character stay.
+    static QString TIRA_ACENTO(const QString& aTexto);
+    // The characters "0" to "9" of x, in order.
+    static QString PegaNumero(const QString& x);
+    // Bar totals and label text, the label drawn at once. Either control may be absent. A
+    // negative count raises std::range_error.
+    static void AtualizaPB(IBarraProgresso* vPB, int vTotal, int vAtual, IRotuloProgresso* vLabel,
+                           const QString& vStatus);
+
+    // Folder of the answer files of one kind: the folder of path code "TD" + aSubpasta
+    // ("ETALVOR\DESPES\"), with the separators of this system and a trailing one.
+    static QString PastaRespostas(const QString& aSubpasta);
+
+    // Set by the controller.
+    IBarraProgresso* FProgresso = nullptr;
+    IRotuloProgresso* FLabel = nullptr;
+    QString FZomp_Usuario;           // signed-in user, written to the protocol row
+    int FTotalRegistros = 0;         // record count of the run (not read by the base)
+    QString FPathJson;               // folder of the answer files; empty: no answer file
+    QString FNomeJson;               // answer file of the record being sent (key + ".txt")
+    bool FEnvioContabilParcial = false;
+    bool FHomologa = false;          // True: homologation environment
+    QString FChaveContabil;          // key of the accounting package in progress
+    QString FWebService;             // base URL of the current send
+    QString FTipo_Envio;             // not read by the base
+    std::unique_ptr<MemDataSet> FDMQry; // cache of a kind's main query, filled by builders/controllers
+    DataSet* Dados = nullptr;        // the dataset that feeds FDMQry
+
+protected:
+    // The pipeline for one record. True: registered (or, for cancellations and partial sends,
+    // accepted).
+    bool ProcessaEnvio(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno);
+    // Court code and environment token of the entity, base URL, then the token request.
+    bool ObtemToken(int aEntidade, QStringList& aMensagensRetorno);
+    // Points aQuery at the builder's connection, cached updates on, and opens aSQL with the
+    // parameters. The read runs in its own transaction, committed at once. A database error
+    // raises std::runtime_error "Erro: " + the database text.
+    void AbreQuery(TFDQuery& aQuery, const QString& aSQL, const ParamList& aParametros = {});
+    // Exercise year of the client record.
+    int GetExercicio() const;
+    // The user's temporary folder with a trailing separator, created when missing.
+    static QString PastaTemporaria();
+    // Downloads an attached document through the facade into the temporary folder and returns
+    // the path of the local copy (also when nothing was written); empty for a blank id.
+    QString BaixaArquivoFluxo(const QString& aIdArquivo, const QString& aExtensao, QStringList& aMensagensRetorno);
+    // Standard Base64 without line breaks. Empty for an absent or empty stream / a missing file.
+    // A failure raises std::runtime_error ("Erro ao converter para Base64: " + error for streams).
+    static QString StreamParaBase64(QIODevice* aStream);
+    static QString ArquivoParaBase64(const QString& aArquivo);
+
+    Connection* Conexao() const { return FCnx; }
+    TCadCli* Cadcli() const { return FCadcli; }
+    TFluxoZOMP* FluxoZOMP() const { return FFluxoZOMP; }
+
+    QString FIDRemessaETalvor;       // "idRemessaOnline" of the last accepted answer
+    QString FCodigoRegistroETalvor;  // "codigoRegistroInformacao"; not blank: registered
+    QString FChave;                  // key of the record being sent (set by MontaJson)
+
+private:
+    // The document as sent: "null" texts become null; the writer leaves "/" unescaped.
+    static QString TextoEnvio(Json::Value aDocumento, Json::Style aEstilo);
+    void GravaArquivoResposta(const std::optional<Json::Value>& aResposta) const;
+    void LeCodigosRetorno(const std::optional<Json::Value>& aResposta);
+    QString WebServiceAmbiente() const;
+
+    Connection* FCnx;
+    TCadCli* FCadcli;
+    TFluxoZOMP* FFluxoZOMP;
+    QString FRepresentanteUsuario;
+    QString FRepresentanteSenha;
+    QString FAccessToken;
+};
+
+// Settings of the court service as this installation keeps them: base URLs from section
+// ETALVOR_CONFIG of the installation INI file (WebServiceProducao, WebServiceHomologacao), the
+// representative login from the protected settings RepresentanteUsuario and RepresentanteSenha.
+EtalvorConfiguracao ConfiguracaoEtalvorInstalacao();
+// Makes the court client read its settings from ConfiguracaoEtalvorInstalacao (start-up calls it).
+void InstalaConfiguracaoEtalvor();

@@ -5,6 +5,10 @@
 #include "data/Caminhos.h"
 #include "data/FuncoesGerais.h"
 #include "data/Tdm.h"
+#include "data/Interposers.h"
+#include "data/DmIni.h"
+#include "data/DmLog.h"
+#include "data/DmFD.h"
 #include "data/ui/Aguarde.h"
 #include "data/ui/FuncoesGeraisUi.h"
 #include "pcasp/DmPCASP.h"
@@ -69,14 +73,23 @@ int ExecutaPrograma(int argc, char** argv)
     ConfiguraAplicacao(app);
     InstalaSinkMensagens();
     ServicoNaturezaReceita2018 = [] { return dmPCASP().ServicoPCASP().UtilizaNaturezaReceita2018(); };
+    dmPCASP().Mensagem = [](const QString& texto, TipoMensagemPCASP tipo) {
+        MensagemOK(texto, tipo == TipoMensagemPCASP::Aviso ? TMsgDlgType::mtWarning : TMsgDlgType::mtInformation);
+    };
+
+    LeChavesLinhaComando(QCoreApplication::arguments());
+    SetShowMessageSink([](const QString& texto) { MensagemOK(texto, TMsgDlgType::mtInformation); });
 
     std::unique_ptr<Tdm> central;
+    std::unique_ptr<TDmFD> dadosFD;
     try {
         PastaIni();
         central = std::make_unique<Tdm>();
         SetDm(central.get());
         central->TelaCarregando = MostraCarregando;
         central->DataModuleCreate();
+        dadosFD = std::make_unique<TDmFD>();
+        SetDmFD(dadosFD.get());
     } catch (const EFimPrograma& e) {
         MensagemOK(e.Mensagem, TMsgDlgType::mtError, e.Titulo);
         return 1;
@@ -91,6 +104,11 @@ int ExecutaPrograma(int argc, char** argv)
     }
 
     TFrmPrincipalVelmorask principal(LeValoresInicio());
+    // Created after the main window's create step and before its show step.
+    TdmLog log;
+    SetDmLog(&log);
+    TdmINI ini;
+    SetDmINI(&ini);
     QObject::connect(&principal, &TFrmPrincipalVelmorask::TerminaPrograma, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     principal.showMaximized();

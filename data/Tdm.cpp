@@ -3,6 +3,7 @@
 #include "data/AppException.h"
 #include "data/Caminhos.h"
 #include "data/Instalacao.h"
+#include "pcasp/DmPCASP.h"
 #include "platform/os/Os.h"
 #include "platform/rtl/IniFile.h"
 #include "ui/EvCriptografa.h"
@@ -102,6 +103,7 @@ Tdm::~Tdm()
 {
     if (g_dm == this)
         g_dm = nullptr;
+    LiberaServicoPCASP();
     CadCli.reset();
     cdscliente.reset();
     QryAux2.reset();
@@ -148,7 +150,21 @@ void Tdm::DataModuleCreate()
     // Load the record now that Conexao is connected, so a session without a database number
     // still knows its client; a number given later reloads it.
     CadCli->refreshConnection(-1);
-    qWarning().noquote() << QStringLiteral("Serviço de regras PCASP ainda não disponível nesta versão.");
+}
+
+void Tdm::CriaServicoRegras()
+{
+    if (!CadCli)
+        return;
+    dmPCASP().TrataErroBanco = [](const QString& texto) { TrataErroBanco(texto); };
+    try {
+        CriaServicoPCASP(Conexao.get(), ConexaoPCASP.get(), CadCli->Estado(), CadCli->Exercicio(), CadCli->GetDB(),
+                         Instalacao::Valor(QStringLiteral("CNPJFonteMG")),
+                         [this](const QString& m, const QString& p) { return RETORNA_PARAMETRO(m, p); });
+    } catch (...) {
+        // The handler shows why; start-up goes on without the service.
+        TrataExcecaoAtual();
+    }
 }
 
 void Tdm::ConexaoBeforeConnect(Connection& c)
@@ -234,4 +250,6 @@ void Tdm::AssumeValoresInicio(const ValoresInicio& v)
         if (CadCli)
             CadCli->refreshConnection(db);
     }
+    // The rules service needs the session's database number, known only now.
+    CriaServicoRegras();
 }

@@ -46,7 +46,7 @@ public:
     Tdm& operator=(const Tdm&) = delete;
 
     // Create step: client record over Conexao with database -1, client query opened (connects
-    // Conexao), then the rules service. Throws EFimPrograma when the year's database is missing.
+    // Conexao). Throws EFimPrograma when the year's database is missing.
     void DataModuleCreate();
 
     std::unique_ptr<TFDConnection> Conexao;
@@ -84,8 +84,10 @@ public:
     void CaptionForm(QObject* NameForm);
     std::function<void(bool Visible, const QString& Titulo, int Parte, int Total, int SizeLabel1)> TelaCarregando;
 
-    // Takes over the values given at start-up (the main window's create step does this).
+    // Takes over the values given at start-up (the main window's create step does this), then
+    // makes the PCASP rules service for the session's state, exercise and database number.
     void AssumeValoresInicio(const ValoresInicio& v);
+    void CriaServicoRegras();
 
 private:
     void ConfiguraConexao(Connection& c);

@@ -2,6 +2,7 @@
 #include "data/Caminhos.h"
 #include "data/Instalacao.h"
 #include "data/Tdm.h"
+#include "pcasp/DmPCASP.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -10,16 +11,25 @@
 
 namespace {
 // The year's database of an installation: the test database reached through the folder ARQ<ano>.
+const QStringList kPrincipal = {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql")};
+
 struct InstalacaoComBase {
     InstalacaoTeste inst;
     TestDatabase db;
-    InstalacaoComBase(DbMode mode, const QString& ano, const QString& extraIni = QString())
-        : db(mode, {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql")},
-             QStringLiteral("ZOMP") + ano + QStringLiteral(".FDB"))
+    std::unique_ptr<TestDatabase> plano; // chart-of-accounts database under TABDEF
+    InstalacaoComBase(DbMode mode, const QString& ano, const QString& extraIni = QString(),
+                      const QStringList& scripts = kPrincipal, bool comPlano = false)
+        : db(mode, scripts, QStringLiteral("ZOMP") + ano + QStringLiteral(".FDB"))
     {
         const QString base = inst.pasta() + QStringLiteral("ZOMP_8/");
         QDir().mkpath(base);
         QFile::link(db.folder(), base + QStringLiteral("ARQ") + ano);
+        if (comPlano) {
+            plano = std::make_unique<TestDatabase>(
+                mode, QStringList{QStringLiteral("schema/tce_pcasp.sql"), QStringLiteral("data/tce_pcasp.sql")},
+                QStringLiteral("TCE_PCASP.FDB"));
+            QFile::link(plano->folder(), base + QStringLiteral("TABDEF"));
+        }
         const QString servidor = mode == DbMode::Server ? QStringLiteral("Servidor=localhost\n") : QString();
         inst.escreveIni(QStringLiteral("[ZOMP]\nano=") + ano + QStringLiteral("\nSO_Servidor=LINUX\n") + servidor
                         + QStringLiteral("Caminho_Base_Dados=") + base + QStringLiteral("\nDiretorio_Servidor=") + base
@@ -139,6 +149,27 @@ TEST_P(TdmTest, ScheduleFlags)
         EXPECT_EQ(AgendamentoNestaMaquina, c.naMaquina) << c.tipo << " " << (c.idConfigurado ? c.idConfigurado : "-");
         EXPECT_EQ(InstalacaoServidor, c.servidor) << c.tipo;
         EXPECT_EQ(d.Intervalo, QStringLiteral("3"));
+    }
+}
+
+TEST_P(TdmTest, StartUpMakesTheRulesServiceForSingleAndMultiEntityDatabases)
+{
+    const struct {
+        const char* dados;
+        const char* numero;
+        const char* estado;
+    } casos[] = {{"data/core.sql", "", "MS"}, {"data/core_multi.sql", "2", "MG"}};
+    for (const auto& c : casos) {
+        InstalacaoComBase i(GetParam(), QStringLiteral("2025"), QString(),
+                            {QStringLiteral("schema/core.sql"), QString::fromLatin1(c.dados)}, true);
+        Tdm d;
+        d.DataModuleCreate();
+        d.AssumeValoresInicio({QStringLiteral("u"), QString(), QStringLiteral("U"), QStringLiteral("1"),
+                               QString::fromLatin1(c.numero)});
+        ASSERT_TRUE(dmPCASP().PCASP_OBJ) << c.dados;
+        EXPECT_EQ(d.CadCli->Estado(), QString::fromLatin1(c.estado));
+        // A usable service: it answers from the chart-of-accounts database.
+        EXPECT_NO_THROW(dmPCASP().ServicoPCASP().UtilizaPcasp()) << c.dados;
     }
 }
 

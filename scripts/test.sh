@@ -18,9 +18,11 @@ trap stop_server EXIT
 
 if ! fbsvcmgr localhost:service_mgr -user SYSDBA -password "$FB_PASSWORD" info_server_version >/dev/null 2>&1; then
   # A server we did not start, with another password, cannot be used: stop only our own.
+  # The lock folder and the security database belong to the server's user; set the password
+  # through the embedded engine as that user so no file changes hands.
+  install -d -o firebird -g firebird -m 0770 /tmp/firebird
   echo "create or alter user SYSDBA password '$FB_PASSWORD' using plugin Srp; commit;" \
-    | isql-fb -q -user SYSDBA "$SECURITY_DB"
-  chown firebird:firebird "$SECURITY_DB"
+    | runuser -u firebird -- isql-fb -q -user SYSDBA "$SECURITY_DB"
   runuser -u firebird -- /usr/sbin/firebird >"$BUILD/firebird-server.log" 2>&1 &
   FB_PID=$!
   for _ in $(seq 1 50); do

@@ -102,7 +102,9 @@ struct TTipoProtocolo {
     bool TipoEnvio = true;     // the receipt writes TIPO_ENVIO
     bool Cancela = true;       // the receipt writes CANCELA "N"
     QString TabelaMarca;       // TABELA of the marked row when it is another row ("ORDPAG")
-    QString PastaResposta;     // answer folder under the folder of code "TD" ("ETALVOR\\DESPES\\"); "" none
+    QString ColunaMarca;       // the mark column when it is not ENVIOU (later sends: "CONTRATO", ...);
+                               // such kinds record their receipt with GravaEnvioPosterior
+    QString PastaResposta;     // answer folder under the folder of code "TD" ("ETALVOR\DESPES\"); "" none
     bool PastaPorFornecedor = false; // the supplier code and a separator follow PastaResposta
 };
 
@@ -161,6 +163,7 @@ public:
     // or appends it (with CHAVE copied into the kind's foreign-key column), then sets ENVIOU "S",
     // DATA, HORA, RETORNO_REGINF, RETORNO_IDREMESSA and, where the kind writes them, CANCELA "N",
     // USUARIO and TIPO_ENVIO, the written sub-kinds and the further columns. Returns the row's key.
+    // A kind with a ColunaMarca, or an accreditation without Desfor, raises std::invalid_argument.
     qint64 GravaRecibo(const TTipoProtocolo& aTipo, const TReciboProtocolo& aRecibo);
 
     // The registered row that a cancellation of (TABELA, CHAVE, TIPO1, TIPO2) sends back: the first

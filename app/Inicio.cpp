@@ -14,9 +14,12 @@
 #include "pcasp/DmPCASP.h"
 
 #include <QIcon>
+#include <QSocketNotifier>
 #include <QPainter>
 #include <QPixmap>
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 #ifndef VELMORASK_VERSAO
 #define VELMORASK_VERSAO "0.0.0.0"
@@ -54,6 +57,37 @@ void ConfiguraAplicacao(QApplication& app)
     g.end();
     app.setWindowIcon(QIcon(p));
 }
+
+namespace {
+// SIGTERM and SIGINT end the event loop normally. Installed after the first attachment, so these
+// handlers take the place of the ones the embedded Firebird engine sets (which only shut the
+// engine down and leave the process running).
+int g_sinalPipe[2] = {-1, -1};
+
+void aoSinal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto r = ::write(g_sinalPipe[1], &c, 1);
+}
+
+void InstalaFimPorSinal(QCoreApplication& app)
+{
+    if (::pipe(g_sinalPipe) != 0)
+        return;
+    auto* aviso = new QSocketNotifier(g_sinalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(aviso, &QSocketNotifier::activated, &app, [&app] {
+        char c;
+        [[maybe_unused]] const auto r = ::read(g_sinalPipe[0], &c, 1);
+        app.quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = aoSinal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+} // namespace
 
 void InstalaSinkMensagens()
 {
@@ -111,6 +145,7 @@ int ExecutaPrograma(int argc, char** argv)
     SetDmINI(&ini);
     QObject::connect(&principal, &TFrmPrincipalVelmorask::TerminaPrograma, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    InstalaFimPorSinal(app);
     principal.showMaximized();
     const int r = app.exec();
     MostraCarregando(false, QString(), 0, 0, 0);

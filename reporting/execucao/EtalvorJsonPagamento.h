@@ -1,0 +1,39 @@
+#pragma once
+// Court document of one payment part: a SUBORD row (one commitment and liquidation paid by a
+// payment order) with its disbursements in the single chart of accounts. The record filter is the
+// part's PK_SUBORD; the controller sets FSequencia to the part's position within its order.
+#include "reporting/core/EtalvorJsonPadrao.h"
+#include "reporting/execucao/EtalvorJsonLiquidacao.h"
+
+class TEtalvorJsonPagamento : public TEtalvorJsonPadrao {
+public:
+    using TEtalvorJsonPadrao::TEtalvorJsonPadrao;
+    ~TEtalvorJsonPagamento() override;
+
+    QString GetURI() override;
+    // Builds the part's document; True when the message list is empty at the end (not cleared).
+    bool MontaJson(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
+                   Json::Value& aJson) override;
+    void GravaProtocolo() override;
+    // Checks nothing: a missing budget unit or value is refused by MontaJson.
+    bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
+    void LiberaObjetos() override;
+
+    int FSequencia = 0; // position of the part within its payment order
+    // Commitment key, liquidation number and order number of the part when the filter is empty.
+    QString FPkemp;
+    QString FNumsub;
+    QString FOrdpg;
+
+protected:
+    // The part's distribution rows with their sums (first row: the record), entity and filter bound.
+    execucao::TRegistro ConsultaPagamento(int aEntidade, const QString& aFiltroRegistro);
+    // Appends the part's disbursements to aDesembolsos; returns their count.
+    int DesembolsoPlanoUnico(const execucao::TRegistro& aParte, Json::Value& aDesembolsos);
+
+private:
+    Json::Value* FJObjDesconto = nullptr;   // disbursement being built (inside the array)
+    Json::Value* FJArrayDesconto = nullptr; // desembolsoPlanoUnico (inside the document)
+    QString LEmpresa;
+    int LExercicio = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Reversal of a commitment: a reversing DESPES row (negative amount) that points to the reversed
+// commitment, sent with its amount as a positive number. Record filter: its PK_DESPES.
+#include "reporting/core/EtalvorJsonPadrao.h"
+
+class TEtalvorJsonEstornoEmpenho : public TEtalvorJsonPadrao {
+public:
+    using TEtalvorJsonPadrao::TEtalvorJsonPadrao;
+    ~TEtalvorJsonEstornoEmpenho() override;
+
+    // The reversing row with its commitment, budget unit, protocol marks and position; the
+    // filter is bound as :FILTRO.
+    QString MontaSQL(const QString& aFiltro) override;
+    // "/execucaoorcamentaria/estornoempenho/enviar", with "/v2" in front above exercise 2025.
+    QString GetURI() override;
+    // A record that is not found is refused with a message (nothing is built).
+    bool MontaJson(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
+                   Json::Value& aJson) override;
+    // Receipt row "DESPES" / "AN" / FChave / LEmpresa.
+    void GravaProtocolo() override;
+    // No check: clears the list.
+    bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
+    void LiberaObjetos() override;
+
+    QString LEmpresa;
+    int LExercicio = 0;
+};

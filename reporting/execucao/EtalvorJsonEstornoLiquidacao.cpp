@@ -1,0 +1,127 @@
+#include "reporting/execucao/EtalvorJsonEstornoLiquidacao.h"
+
+#include "data/Interposers.h"
+#include "reporting/execucao/EtalvorJsonEstornoComum.h"
+
+#include <stdexcept>
+
+namespace {
+
+// One form of the reversal: its reversed liquidation E and where NUMSUB_ORIGEM comes from.
+QString SelectEstorno(const QString& aNumsubOrigem, const QString& aJuncaoOrigem, const QString& aCondicao)
+{
+    return QStringLiteral(
+               "SELECT A.DATAE, E.DATAE AS DATAE_ORIGEM, B.NEMPG, A.NUMSUB, %1 AS NUMSUB_ORIGEM, "
+               "D.CODETALVOR AS CODUNDORC, A.VADEM, CAST(A.PRODU AS VARCHAR(2048)) AS PRODU, "
+               "COALESCE(F.ENVIOU, 'N') AS ENVIOU_EMPENHO, COALESCE(G.ENVIOU, 'N') AS ENVIOU_ORIGEM, "
+               "COALESCE(H.ENVIOU, 'N') AS ENVIOU, C.EMPRESA, COALESCE(H.TIPO2, '') AS TIPO2 "
+               "FROM VIEWLIQ A "
+               "INNER JOIN DESPES B ON B.PK_DESPES = A.FK_DESPES "
+               "INNER JOIN DESDIS C ON C.PK_DESDIS = B.FK_DESDIS "
+               "INNER JOIN TABUNIDADE D ON D.PK_TABUNIDADE = C.FK_TABUNIDADE "
+               "INNER JOIN VIEWLIQ E ON %2 "
+               "LEFT JOIN TCE_PROTOCOLO F ON F.TABELA = 'DESPES' AND F.CHAVE = CAST(B.PK_DESPES AS VARCHAR(30)) "
+               "LEFT JOIN TCE_PROTOCOLO G ON G.TABELA = 'VIEWLIQ' AND G.CHAVE = CAST(E.PK_VIEWLIQ AS VARCHAR(30)) "
+               "LEFT JOIN TCE_PROTOCOLO H ON H.TABELA = 'VIEWLIQ' AND H.CHAVE = CAST(A.PK_VIEWLIQ AS VARCHAR(30)) "
+               "WHERE A.PK_VIEWLIQ = :FILTRO%3")
+        .arg(aNumsubOrigem, aJuncaoOrigem, aCondicao);
+}
+} // namespace
+
+TEtalvorJsonEstornoLiquidacao::~TEtalvorJsonEstornoLiquidacao()
+{
+    LiberaObjetos();
+}
+
+QString TEtalvorJsonEstornoLiquidacao::MontaSQL(const QString&)
+{
+    // 1: reversal inside the same commitment; 2: reversal booked on an annulment commitment, of a
+    // liquidation 1 or 2 (with an amount) of the annulled commitment.
+    return SelectEstorno(QStringLiteral("A.NUMSUBA"), QStringLiteral("E.NUMSUB = A.NUMSUBA AND E.PKEMP = A.PKEMP"),
+                         QString())
+        + QStringLiteral(" UNION ALL ")
+        + SelectEstorno(QStringLiteral("E.NUMSUB"),
+                        QStringLiteral("E.PKEMP = B.PKEMPA AND E.NUMSUB IN (1, 2) AND E.VADEM <> 0"),
+                        QStringLiteral(" AND B.TPEM = 'DA'"));
+}
+
+QString TEtalvorJsonEstornoLiquidacao::GetURI()
+{
+    const QString caminho = QStringLiteral("/execucaoorcamentaria/estornoliquidacao/enviar");
+    return LExercicio > 2025 ? QStringLiteral("/v2") + caminho : caminho;
+}
+
+void TEtalvorJsonEstornoLiquidacao::AbreRegistro(TFDQuery& aQuery, const QString& aFiltro)
+{
+    AbreQuery(aQuery, MontaSQL(aFiltro), {{QStringLiteral("FILTRO"), aFiltro.trimmed()}});
+}
+
+bool TEtalvorJsonEstornoLiquidacao::ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
+{
+    aMensagensRetorno.clear();
+    TRegistroEstorno r(FDMQry.get(), QStringLiteral("PK_VIEWLIQ"), aFiltroRegistro,
+                       [&](TFDQuery& q) { AbreRegistro(q, aFiltroRegistro); });
+    auto vazio = [&r](const char* campo) { return r.Texto(QString::fromLatin1(campo)).trimmed().isEmpty(); };
+    if (r.Texto(QStringLiteral("ENVIOU")).trimmed() == QStringLiteral("S"))
+        aMensagensRetorno.append(QStringLiteral("Este empenho já foi enviado!"));
+    if (vazio("CODUNDORC"))
+        aMensagensRetorno.append(kMensagemUnidadeOrcamentaria);
+    if (vazio("PRODU"))
+        aMensagensRetorno.append(QStringLiteral("O Motivo da Anulação da liquidação deve ser preenchido!"));
+    if (vazio("DATAE"))
+        aMensagensRetorno.append(QStringLiteral("A Data da anulação deve ser preenchida!"));
+    if (vazio("VADEM"))
+        aMensagensRetorno.append(QStringLiteral("O Valor da anulação deve ser preenchido!"));
+    if (r.Texto(QStringLiteral("ENVIOU_ORIGEM")).trimmed() != QStringLiteral("S"))
+        aMensagensRetorno.append(QStringLiteral("A Liquidação de origem deve ser enviada antes da anulação!"));
+    return aMensagensRetorno.isEmpty();
+}
+
+bool TEtalvorJsonEstornoLiquidacao::MontaJson(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
+                                              Json::Value& aJson)
+{
+    try {
+        LExercicio = GetExercicio();
+        TRegistroEstorno r(FDMQry.get(), QStringLiteral("PK_VIEWLIQ"), aFiltroRegistro,
+                           [&](TFDQuery& q) { AbreRegistro(q, aFiltroRegistro); });
+        if (!r.Encontrado())
+            throw std::runtime_error(
+                QStringLiteral("estorno PK_VIEWLIQ = %1 não encontrado").arg(aFiltroRegistro).toStdString());
+        LEmpresa = r.Texto(QStringLiteral("EMPRESA"));
+
+        const QString tipo2 = r.Texto(QStringLiteral("TIPO2")).trimmed();
+        const QString sequencial = tipo2.isEmpty() ? r.Texto(QStringLiteral("NUMSUB")) : tipo2;
+
+        aJson["dataEstorno"] = Json::Text(r.Data(QStringLiteral("DATAE")));
+        aJson["dataLiquidacao"] = Json::Text(r.Data(QStringLiteral("DATAE_ORIGEM")));
+        aJson["descricaoMotivoEstorno"] = Json::Text(r.Texto(QStringLiteral("PRODU")).left(253));
+        aJson["numeroEmpenho"] = Json::Int(InteiroDoCampo(r.Texto(QStringLiteral("NEMPG")), QStringLiteral("NEMPG")));
+        aJson["sequencialLiquidacao"]
+            = Json::Int(InteiroDoCampo(r.Texto(QStringLiteral("NUMSUB_ORIGEM")), QStringLiteral("NUMSUB_ORIGEM")));
+        aJson["sequencialEstornoLiquidacao"]
+            = Json::Int(InteiroDoCampo(sequencial, QStringLiteral("sequencialEstornoLiquidacao")));
+        aJson["unidadeOrcamentaria"]
+            = Json::Text(UnidadeOrcamentaria5(r.Texto(QStringLiteral("CODUNDORC")), QStringLiteral("CODUNDORC")));
+        aJson["valorEstornoLiquidacao"] = Json::Amount(-r.Valor(QStringLiteral("VADEM")));
+        FChave = aFiltroRegistro;
+        return true;
+    } catch (const std::exception& e) {
+        aMensagensRetorno.append(QStringLiteral("Erro ao enviar estorno de liquidação: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TEtalvorJsonEstornoLiquidacao::GravaProtocolo()
+{
+    TReciboProtocolo recibo;
+    recibo.Chave = FChave;
+    recibo.CodigoRegistro = FCodigoRegistroETalvor;
+    recibo.IdRemessa = FIDRemessaETalvor;
+    recibo.Usuario = FZomp_Usuario;
+    recibo.Homologa = FHomologa;
+    GravaReciboEstorno(*Conexao(), QStringLiteral("Estorno de Liquidações"), recibo, LEmpresa);
+}
+
+void TEtalvorJsonEstornoLiquidacao::LiberaObjetos()
+{
+}

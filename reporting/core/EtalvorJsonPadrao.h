@@ -85,16 +85,12 @@ public:
     static void AtualizaPB(IBarraProgresso* vPB, int vTotal, int vAtual, IRotuloProgresso* vLabel,
                            const QString& vStatus);
 
-    // Folder of the answer files of one kind: the folder of path code "TD" + aSubpasta
-    // ("ETALVOR\DESPES\"), with the separators of this system and a trailing one.
-    static QString PastaRespostas(const QString& aSubpasta);
-
     // Set by the controller.
     IBarraProgresso* FProgresso = nullptr;
     IRotuloProgresso* FLabel = nullptr;
     QString FZomp_Usuario;           // signed-in user, written to the protocol row
     int FTotalRegistros = 0;         // record count of the run (not read by the base)
-    QString FPathJson;               // folder of the answer files; empty: no answer file
+    QString FPathJson;               // folder of the answer files (PastaRespostaTipo); empty: none
     QString FNomeJson;               // answer file of the record being sent (key + ".txt")
     bool FEnvioContabilParcial = false;
     bool FHomologa = false;          // True: homologation environment

@@ -1,0 +1,154 @@
+#include "reporting/execucao/EtalvorJsonEmpenhoPosterior.h"
+
+#include "data/Interposers.h"
+#include "platform/rtl/Format.h"
+#include "reporting/execucao/EtalvorJsonEmpenho.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <stdexcept>
+
+namespace {
+
+QString texto(DataSet& d, const char* coluna)
+{
+    return d.FieldByName(QString::fromLatin1(coluna)).AsString();
+}
+
+} // namespace
+
+TEtalvorJsonEmpenhoPosterior::TEtalvorJsonEmpenhoPosterior(Connection* aFDCnx, TCadCli* aCadcli,
+                                                           TFluxoZOMP* aFluxoZOMP, TVinculo aVinculo)
+    : TEtalvorJsonPadrao(aFDCnx, aCadcli, aFluxoZOMP)
+    , FVinculo(std::move(aVinculo))
+{
+}
+
+TEtalvorJsonEmpenhoPosterior::~TEtalvorJsonEmpenhoPosterior()
+{
+    LiberaObjetos();
+}
+
+QString TEtalvorJsonEmpenhoPosterior::GetURI()
+{
+    return (LExercicio > 2025 ? QStringLiteral("/v2") : QString()) + FVinculo.Caminho;
+}
+
+bool TEtalvorJsonEmpenhoPosterior::MontaJson(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
+                                             Json::Value& aJson)
+{
+    try {
+        LExercicio = GetExercicio();
+        aMensagensRetorno.clear();
+        AtualizaPB(FProgresso, 1, 2, FLabel, QStringLiteral("Consultando dados para enviar ajuste do empenho..."));
+        TFDQuery q;
+        AbreQuery(q,
+                  QStringLiteral("SELECT H.CODETALVOR, A.NEMPG, EXTRACT(YEAR FROM A.DATAE) AS ANO, L.PK_TCE_PROTOCOLO")
+                      + FVinculo.Colunas
+                      + QStringLiteral(
+                          " FROM DESPES A "
+                          "JOIN DESDIS B ON B.PK_DESDIS = A.FK_DESDIS "
+                          "JOIN DESFOR C ON C.PK_DESFOR = A.FK_DESFOR "
+                          "JOIN TABUNIDADE H ON H.PK_TABUNIDADE = B.FK_TABUNIDADE "
+                          "JOIN TCE_PROTOCOLO L ON L.TABELA = 'DESPES' AND L.CHAVE = CAST(A.PK_DESPES AS VARCHAR(30)) "
+                          "  AND TRIM(COALESCE(L.ENVIOU, '')) <> '' AND TRIM(COALESCE(L.RETORNO_REGINF, '')) <> '' ")
+                      + FVinculo.Joins + QStringLiteral(" WHERE A.PK_DESPES = :FILTRO"),
+                  {{QStringLiteral("FILTRO"), aFiltroRegistro.trimmed()}});
+        FChave.clear();
+        if (q.IsEmpty()) {
+            // Not registered at the court, or its link not sent: nothing to adjust.
+            aMensagensRetorno.append(QStringLiteral("Empenho ") + aFiltroRegistro.trimmed()
+                                     + QStringLiteral(": empenho enviado ou vínculo enviado ao e-Talvor não encontrado, "
+                                                      "ajuste não enviado!"));
+            return false;
+        }
+        q.First();
+        FChave = texto(q, "PK_TCE_PROTOCOLO");
+        aJson["anoEmpenho"] = Json::Text(texto(q, "ANO"));
+        aJson[FVinculo.Chave] = Json::Text(ValorVinculo(q));
+        aJson["numeroEmpenho"] = Json::Text(texto(q, "NEMPG"));
+        aJson["unidadeOrcamentaria"] = Json::Text(texto(q, "CODETALVOR"));
+    } catch (const std::exception& e) {
+        aMensagensRetorno.append(QStringLiteral("Erro ao Cancelar: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    const bool ok = aMensagensRetorno.isEmpty();
+    if (ok)
+        AtualizaPB(FProgresso, 2, 2, FLabel, QStringLiteral("Enviando Json(Isto pode levar varios minutos)..."));
+    return ok;
+}
+
+void TEtalvorJsonEmpenhoPosterior::GravaProtocolo()
+{
+    const auto pk = TryStrToInt64(FChave.trimmed());
+    if (!pk)
+        return;
+    TFDQuery q;
+    AbreQuery(q,
+              QStringLiteral("SELECT * FROM TCE_PROTOCOLO WHERE TABELA = 'DESPES' AND PK_TCE_PROTOCOLO = :PK"),
+              {{QStringLiteral("PK"), *pk}});
+    if (q.IsEmpty())
+        return;
+    q.SetUpdateTable(QStringLiteral("TCE_PROTOCOLO"));
+    q.First();
+    q.Edit();
+    q.FieldByName(QStringLiteral("TABELA")).SetValue(QStringLiteral("DESPES"));
+    q.FieldByName(FVinculo.Coluna).SetValue(QStringLiteral("S"));
+    q.FieldByName(QStringLiteral("DATA")).SetValue(QDate::currentDate());
+    q.FieldByName(QStringLiteral("HORA")).SetValue(QTime::currentTime());
+    q.Post();
+    q.ApplyUpdates();
+}
+
+TEtalvorJsonEmpenhoSemContrato::TEtalvorJsonEmpenhoSemContrato(Connection* aFDCnx, TCadCli* aCadcli,
+                                                               TFluxoZOMP* aFluxoZOMP)
+    : TEtalvorJsonEmpenhoPosterior(
+          aFDCnx, aCadcli, aFluxoZOMP,
+          {QStringLiteral("/execucaoorcamentaria/empenhosemcontrato/enviar"), QStringLiteral("CONTRATO"),
+           QStringLiteral("JOIN CONTRATOS CT ON A.FK_CONTRATOS = CT.PK_CONTRATOS "
+                          "JOIN TCE_PROTOCOLO K ON K.TABELA = 'CONTRATOS' AND K.CHAVE = CAST(A.FK_CONTRATOS AS VARCHAR(30))"),
+           QStringLiteral(", CT.CONTRATO_XML, CT.CONTRATONUM, CT.ANO AS ANO_CONTRATO, CT.CODIGO"),
+           "numeroContratoOuAditivo"})
+{
+}
+
+QString TEtalvorJsonEmpenhoSemContrato::ValorVinculo(DataSet& d)
+{
+    return NumeroContratoEtalvor(texto(d, "CONTRATO_XML"), texto(d, "CODIGO"),
+                                 StrToIntDef(texto(d, "ANO_CONTRATO").trimmed(), 0), texto(d, "CONTRATONUM"));
+}
+
+TEtalvorJsonEmpenhoSemLicitacao::TEtalvorJsonEmpenhoSemLicitacao(Connection* aFDCnx, TCadCli* aCadcli,
+                                                                 TFluxoZOMP* aFluxoZOMP)
+    : TEtalvorJsonEmpenhoPosterior(
+          aFDCnx, aCadcli, aFluxoZOMP,
+          {QStringLiteral("/execucaoorcamentaria/empenhosemlicitacao/enviar"), QStringLiteral("LICITACAO"),
+           QStringLiteral("JOIN CADLICITACAO E ON E.PK_CADLICITACAO = A.FK_CADLICITACAO "
+                          "JOIN CADLIC F ON E.FK_CADLIC = F.PK_CADLIC "
+                          "JOIN TCE_PROTOCOLO G ON G.TABELA = 'CADLIC' AND G.CHAVE = CAST(F.PK_CADLIC AS VARCHAR(30)) "
+                          "  AND G.TIPO1 IN ('DILIC', 'PPUB')"),
+           QStringLiteral(", G.RETORNO_REGINF"), "numeroEdital"})
+{
+}
+
+QString TEtalvorJsonEmpenhoSemLicitacao::ValorVinculo(DataSet& d)
+{
+    return texto(d, "RETORNO_REGINF");
+}
+
+TEtalvorJsonEmpenhoSemConvenio::TEtalvorJsonEmpenhoSemConvenio(Connection* aFDCnx, TCadCli* aCadcli,
+                                                               TFluxoZOMP* aFluxoZOMP)
+    : TEtalvorJsonEmpenhoPosterior(
+          aFDCnx, aCadcli, aFluxoZOMP,
+          {QStringLiteral("/execucaoorcamentaria/empenhosemconvenio/enviar"), QStringLiteral("CONVENIO"),
+           QStringLiteral("JOIN CADCONV E ON E.PK_CADCONV = A.FK_CADCONV "
+                          "JOIN TCE_PROTOCOLO G ON G.TABELA = 'CADCONV' AND G.CHAVE = CAST(E.PK_CADCONV AS VARCHAR(30))"),
+           QStringLiteral(", E.NUMCONV"), "numeroConvenioOuAditivo"})
+{
+}
+
+QString TEtalvorJsonEmpenhoSemConvenio::ValorVinculo(DataSet& d)
+{
+    return texto(d, "NUMCONV");
+}

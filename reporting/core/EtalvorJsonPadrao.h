@@ -107,8 +107,9 @@ protected:
     // Court code and environment token of the entity, base URL, then the token request.
     bool ObtemToken(int aEntidade, QStringList& aMensagensRetorno);
     // Points aQuery at the builder's connection, cached updates on, and opens aSQL with the
-    // parameters. The read runs in its own transaction, committed at once. A database error
-    // raises std::runtime_error "Erro: " + the database text.
+    // parameters. Unless the caller holds a transaction open on the connection, the read runs in
+    // one of its own, committed at once. A database error raises std::runtime_error "Erro: " +
+    // the database text.
     void AbreQuery(TFDQuery& aQuery, const QString& aSQL, const ParamList& aParametros = {});
     // Exercise year of the client record.
     int GetExercicio() const;

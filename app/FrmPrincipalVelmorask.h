@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <functional>
+#include "attachments/FluxoZOMP.h"
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -18,7 +20,6 @@ class TPainelRolante;
 class TRzGroup;
 class TRzGroupBar;
 
-enum class TModoTrabalhoAnexo { Nenhum, DocumentoAPIviaZOMP, DocumentoAPIviaPravenix };
 
 // Installation texts shown by the main window.
 inline const QString kNomeTribunal = QStringLiteral("Tribunal de Contas do Estado");
@@ -82,7 +83,7 @@ public:
     QSystemTrayIcon* TrayIcon1;
 
     bool Enviando = false;
-    TModoTrabalhoAnexo FModoAnexo = TModoTrabalhoAnexo::Nenhum;
+    std::optional<TModoTrabalhoAnexo> FModoAnexo; // none while the session has no facade
     QString TextoModoAnexo;
 
 signals:

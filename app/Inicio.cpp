@@ -12,6 +12,7 @@
 #include "data/ui/Aguarde.h"
 #include "data/ui/FuncoesGeraisUi.h"
 #include "pcasp/DmPCASP.h"
+#include "reporting/core/EtalvorJsonPadrao.h"
 
 #include <QIcon>
 #include <QSocketNotifier>
@@ -106,6 +107,7 @@ int ExecutaPrograma(int argc, char** argv)
     TVelmoraskApp app(argc, argv);
     ConfiguraAplicacao(app);
     InstalaSinkMensagens();
+    InstalaConfiguracaoEtalvor();
     ServicoNaturezaReceita2018 = [] { return dmPCASP().ServicoPCASP().UtilizaNaturezaReceita2018(); };
     dmPCASP().Mensagem = [](const QString& texto, TipoMensagemPCASP tipo) {
         MensagemOK(texto, tipo == TipoMensagemPCASP::Aviso ? TMsgDlgType::mtWarning : TMsgDlgType::mtInformation);

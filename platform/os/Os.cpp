@@ -33,7 +33,10 @@ QString MachineId()
 
 QString TempFolder()
 {
+    // QDir::tempPath() is empty for a TMPDIR that does not exist: never answer the root folder.
     QString t = QDir::tempPath();
+    if (t.isEmpty() || !QFileInfo(t).isDir())
+        t = QStringLiteral("/tmp");
     if (!t.endsWith(u'/'))
         t += u'/';
     return t;

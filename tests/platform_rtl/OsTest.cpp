@@ -84,6 +84,14 @@ TEST(Os, EnvironmentAndFolders)
     const QString temp = TempFolder();
     EXPECT_TRUE(temp.endsWith('/'));
     EXPECT_TRUE(QFileInfo(temp).isDir());
+    // A TMPDIR that does not exist never makes the root folder the temporary folder.
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/nao/existe/velmorask");
+    EXPECT_EQ(TempFolder(), QStringLiteral("/tmp/"));
+    if (tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
 
     EXPECT_FALSE(OsDescription().isEmpty());
 

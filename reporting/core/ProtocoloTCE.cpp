@@ -72,274 +72,110 @@ std::unique_ptr<Query> abreChave(Connection& cnx, const TChaveProtocolo& k)
     return q;
 }
 
-TTipoProtocolo tipo(const QString& area, const QString& nome, const QString& tabela)
-{
-    TTipoProtocolo t;
-    t.Area = area;
-    t.Nome = nome;
-    t.Tabela = tabela;
-    return t;
-}
-
 TColunaTipo chave(const QString& valor)
 {
     return {TColunaTipo::Uso::Chave, valor, false};
 }
 
-TColunaTipo chavePorRegistro()
-{
-    return {TColunaTipo::Uso::Chave, QString(), true};
-}
+const TColunaTipo vazio = chave(QString());
+const TColunaTipo porRegistro = {TColunaTipo::Uso::Chave, QString(), true};
+const TColunaTipo reenvio = {TColunaTipo::Uso::Gravada, Q("REENV"), false};
+const TColunaTipo sequencia = {TColunaTipo::Uso::Gravada, QString(), true};
 
-TColunaTipo gravada(const QString& valor)
-{
-    return {TColunaTipo::Uso::Gravada, valor, false};
-}
-
-TColunaTipo gravadaPorRegistro()
-{
-    return {TColunaTipo::Uso::Gravada, QString(), true};
-}
-
+// The kinds, in the order of the ledger's description. Fields in declaration order: Nome, Area,
+// Tabela, TabelaDesde2026, TabelaComSufixo, Tipo1, Tipo2, Empresa, Fornecedor, ColunaFK, Usuario,
+// TipoEnvio, Cancela, TabelaMarca, ColunaMarca, PastaResposta, PastaPorFornecedor.
 std::vector<TTipoProtocolo> montaTipos()
 {
-    std::vector<TTipoProtocolo> v;
-    const QString exec = Q("execucao"), plan = Q("planejamento"), atos = Q("atos"), cont = Q("contabil");
-    auto add = [&v](TTipoProtocolo t) { v.push_back(std::move(t)); };
+    const QString ex = Q("execucao"), pl = Q("planejamento"), at = Q("atos"), ct = Q("contabil");
+    return {
+        // Budget execution.
+        {.Nome = Q("Empenhos"), .Area = ex, .Tabela = Q("DESPES"), .Tipo1 = vazio, .Empresa = true,
+         .ColunaFK = Q("FK_DESPES"), .PastaResposta = Q("ETALVOR\\DESPES\\")},
+        {.Nome = Q("Empenhos Restos"), .Area = ex, .Tabela = Q("DESPES"), .Tipo1 = chave(Q("RESTO")), .Empresa = true},
+        {.Nome = Q("Estorno de Empenhos"), .Area = ex, .Tabela = Q("DESPES"), .Tipo1 = chave(Q("AN")), .Empresa = true,
+         .ColunaFK = Q("FK_DESPES"), .PastaResposta = Q("ETALVOR\\DESPES_AN\\")},
+        {.Nome = Q("Empenhos Sem Contrato"), .Area = ex, .Tabela = Q("DESPES"), .Tipo1 = vazio, .Empresa = true,
+         .ColunaMarca = Q("CONTRATO")},
+        {.Nome = Q("Empenhos Sem Licitação"), .Area = ex, .Tabela = Q("DESPES"), .Tipo1 = vazio, .Empresa = true,
+         .ColunaMarca = Q("LICITACAO")},
+        {.Nome = Q("Empenhos Sem Convênio"), .Area = ex, .Tabela = Q("DESPES"), .Tipo1 = vazio, .Empresa = true,
+         .ColunaMarca = Q("CONVENIO")},
+        {.Nome = Q("Liquidações"), .Area = ex, .Tabela = Q("VIEWLIQ"), .Tipo1 = vazio, .Empresa = true,
+         .ColunaFK = Q("FK_VIEWLIQ"), .PastaResposta = Q("ETALVOR\\VIEWLIQ\\")},
+        {.Nome = Q("Estorno de Liquidações"), .Area = ex, .Tabela = Q("VIEWLIQ"), .Tipo1 = chave(Q("AN")),
+         .Empresa = true, .ColunaFK = Q("FK_VIEWLIQ"), .PastaResposta = Q("ETALVOR\\VIEWLIQ_AN\\")},
+        {.Nome = Q("Pagamentos"), .Area = ex, .Tabela = Q("SUBORD"), .Tipo1 = vazio, .Tipo2 = sequencia,
+         .Empresa = true, .ColunaFK = Q("FK_SUBORD"), .TabelaMarca = Q("ORDPAG"),
+         .PastaResposta = Q("ETALVOR\\SUOBRD\\")},
+        {.Nome = Q("Estorno de Pagamentos"), .Area = ex, .Tabela = Q("SUBORD"), .Tipo1 = vazio, .Tipo2 = sequencia,
+         .Empresa = true, .ColunaFK = Q("FK_SUBORD"), .TabelaMarca = Q("ORDPAG"),
+         .PastaResposta = Q("ETALVOR\\SUOBRD_AN\\")},
+        {.Nome = Q("Estorno de Pagamentos(Devolução)"), .Area = ex, .Tabela = Q("ORDCRE"), .Tipo1 = vazio,
+         .Tipo2 = sequencia, .Empresa = true, .ColunaFK = Q("FK_ORDCRE"), .PastaResposta = Q("ETALVOR\\ORDCRE\\")},
+        {.Nome = Q("Saldo de Origem Extra(Empenho)"), .Area = ex, .Tabela = Q("DESPES_RETENCAO_SALDO"),
+         .Tipo1 = vazio, .Empresa = true},
 
-    // Budget execution.
-    {
-        auto t = tipo(exec, Q("Empenhos"), Q("DESPES"));
-        t.Tipo1 = chave(QString());
-        t.Empresa = true;
-        t.ColunaFK = Q("FK_DESPES");
-        t.PastaResposta = Q("ETALVOR\\DESPES\\");
-        add(t);
-    }
-    {
-        auto t = tipo(exec, Q("Empenhos Restos"), Q("DESPES"));
-        t.Tipo1 = chave(Q("RESTO"));
-        t.Empresa = true;
-        add(t);
-    }
-    {
-        auto t = tipo(exec, Q("Estorno de Empenhos"), Q("DESPES"));
-        t.Tipo1 = chave(Q("AN"));
-        t.Empresa = true;
-        t.ColunaFK = Q("FK_DESPES");
-        t.PastaResposta = Q("ETALVOR\\DESPES_AN\\");
-        add(t);
-    }
-    for (const auto& [nome, coluna] : {std::pair{Q("Empenhos Sem Contrato"), Q("CONTRATO")},
-                                       std::pair{Q("Empenhos Sem Licitação"), Q("LICITACAO")},
-                                       std::pair{Q("Empenhos Sem Convênio"), Q("CONVENIO")}}) {
-        auto t = tipo(exec, nome, Q("DESPES"));
-        t.Tipo1 = chave(QString());
-        t.Empresa = true;
-        t.ColunaMarca = coluna;
-        add(t);
-    }
-    {
-        auto t = tipo(exec, Q("Liquidações"), Q("VIEWLIQ"));
-        t.Tipo1 = chave(QString());
-        t.Empresa = true;
-        t.ColunaFK = Q("FK_VIEWLIQ");
-        t.PastaResposta = Q("ETALVOR\\VIEWLIQ\\");
-        add(t);
-    }
-    {
-        auto t = tipo(exec, Q("Estorno de Liquidações"), Q("VIEWLIQ"));
-        t.Tipo1 = chave(Q("AN"));
-        t.Empresa = true;
-        t.ColunaFK = Q("FK_VIEWLIQ");
-        t.PastaResposta = Q("ETALVOR\\VIEWLIQ_AN\\");
-        add(t);
-    }
-    for (const auto& [nome, pasta] : {std::pair{Q("Pagamentos"), Q("ETALVOR\\SUOBRD\\")},
-                                      std::pair{Q("Estorno de Pagamentos"), Q("ETALVOR\\SUOBRD_AN\\")}}) {
-        auto t = tipo(exec, nome, Q("SUBORD"));
-        t.Tipo1 = chave(QString());
-        t.Tipo2 = gravadaPorRegistro();
-        t.Empresa = true;
-        t.ColunaFK = Q("FK_SUBORD");
-        t.TabelaMarca = Q("ORDPAG");
-        t.PastaResposta = pasta;
-        add(t);
-    }
-    {
-        auto t = tipo(exec, Q("Estorno de Pagamentos(Devolução)"), Q("ORDCRE"));
-        t.Tipo1 = chave(QString());
-        t.Tipo2 = gravadaPorRegistro();
-        t.Empresa = true;
-        t.ColunaFK = Q("FK_ORDCRE");
-        t.PastaResposta = Q("ETALVOR\\ORDCRE\\");
-        add(t);
-    }
-    {
-        auto t = tipo(exec, Q("Saldo de Origem Extra(Empenho)"), Q("DESPES_RETENCAO_SALDO"));
-        t.Tipo1 = chave(QString());
-        t.Empresa = true;
-        add(t);
-    }
+        // Planning and fiscal management.
+        {.Nome = Q("PPA - Plano Plurianual"), .Area = pl, .Tabela = Q("PPA_CADASTRO"), .TabelaDesde2026 = Q("AUTORCAM"),
+         .Tipo1 = chave(Q("PPA")), .Usuario = false},
+        {.Nome = Q("LDO - Lei de Diretrizes Orçamentárias"), .Area = pl, .Tabela = Q("PPA_CADASTRO"),
+         .TabelaDesde2026 = Q("AUTORCAM"), .Tipo1 = chave(Q("LDO")), .Usuario = false},
+        {.Nome = Q("LOA - Lei Orçamentária Anual"), .Area = pl, .Tabela = Q("AUTORCAM"), .Tipo1 = chave(Q("LOA")),
+         .Usuario = false},
+        {.Nome = Q("Meta Física Realizada"), .Area = pl, .Tabela = Q("PPA_CADASTRO"), .Tipo1 = chave(Q("METAR")),
+         .Usuario = false},
+        {.Nome = Q("Alterações Orçamentárias (Suplementações)"), .Area = pl, .Tabela = Q("CADDECRETO"),
+         .Usuario = false},
+        {.Nome = Q("Alteração do PPA - Plano Plurianual"), .Area = pl, .Tabela = Q("PPA_CADASTRO"),
+         .Tipo1 = chave(Q("ALT")), .Usuario = false},
+        {.Nome = Q("LRF - Lei de Responsabilidade Fiscal"), .Area = pl, .Tabela = Q("LRF"), .Tipo1 = porRegistro,
+         .Empresa = true},
 
-    // Planning and fiscal management.
-    for (const auto& [nome, tabela, tabela2026, tipo1] :
-         {std::tuple{Q("PPA - Plano Plurianual"), Q("PPA_CADASTRO"), Q("AUTORCAM"), Q("PPA")},
-          std::tuple{Q("LDO - Lei de Diretrizes Orçamentárias"), Q("PPA_CADASTRO"), Q("AUTORCAM"), Q("LDO")},
-          std::tuple{Q("LOA - Lei Orçamentária Anual"), Q("AUTORCAM"), QString(), Q("LOA")},
-          std::tuple{Q("Meta Física Realizada"), Q("PPA_CADASTRO"), QString(), Q("METAR")},
-          std::tuple{Q("Alterações Orçamentárias (Suplementações)"), Q("CADDECRETO"), QString(), QString()},
-          std::tuple{Q("Alteração do PPA - Plano Plurianual"), Q("PPA_CADASTRO"), QString(), Q("ALT")}}) {
-        auto t = tipo(plan, nome, tabela);
-        t.TabelaDesde2026 = tabela2026;
-        if (!tipo1.isEmpty())
-            t.Tipo1 = chave(tipo1);
-        t.Usuario = false;
-        add(t);
-    }
-    {
-        auto t = tipo(plan, Q("LRF - Lei de Responsabilidade Fiscal"), Q("LRF"));
-        t.Tipo1 = chavePorRegistro();
-        t.Empresa = true;
-        add(t);
-    }
+        // Legal acts.
+        {.Nome = Q("Pré Publicação Licitação"), .Area = at, .Tabela = Q("CADLIC"), .Tipo1 = chave(Q("PPUB")),
+         .Tipo2 = reenvio, .ColunaFK = Q("FK_CADLIC"), .TipoEnvio = false,
+         .PastaResposta = Q("ETALVOR\\CADLIC\\PPUB\\")},
+        {.Nome = Q("Publicação Licitação"), .Area = at, .Tabela = Q("PUBLICLIC"), .Tipo1 = chave(Q("PUB")),
+         .Tipo2 = reenvio, .ColunaFK = Q("FK_PUBLICLIC"), .Usuario = false, .TipoEnvio = false,
+         .PastaResposta = Q("ETALVOR\\PUBLICLIC\\PUB\\")},
+        {.Nome = Q("Homologação de Licitação"), .Area = at, .Tabela = Q("CADLIC"), .Tipo1 = chave(Q("HLIC")),
+         .ColunaFK = Q("FK_CADLIC"), .PastaResposta = Q("ETALVOR\\CADLIC\\HLIC\\")},
+        {.Nome = Q("Compras Diretas: Dispensa/Inexigibilidade"), .Area = at, .Tabela = Q("CADLIC"),
+         .Tipo1 = chave(Q("DILIC")), .ColunaFK = Q("FK_CADLIC"), .PastaResposta = Q("ETALVOR\\CADLIC\\DILIC\\")},
+        {.Nome = Q("Compras Diretas: Dispensa/Inexigibilidade(Credenciamento)"), .Area = at, .Tabela = Q("CADLIC"),
+         .Tipo1 = chave(Q("DILIC")), .Tipo2 = chave(Q("CRED")), .Fornecedor = true, .ColunaFK = Q("FK_CADLIC"),
+         .PastaResposta = Q("ETALVOR\\CADLIC\\DILIC\\CRED\\"), .PastaPorFornecedor = true},
+        {.Nome = Q("Ocorrência Licitação"), .Area = at, .Tabela = Q("OCORRENCIALIC"), .Tipo1 = vazio,
+         .ColunaFK = Q("FK_OCORRENCIALIC"), .PastaResposta = Q("ETALVOR\\OCORRENCIALIC\\")},
+        {.Nome = Q("Contratos"), .Area = at, .Tabela = Q("CONTRATOS"), .Tipo1 = vazio, .ColunaFK = Q("FK_CONTRATOS"),
+         .Usuario = false, .TipoEnvio = false, .PastaResposta = Q("ETALVOR\\CONTRATOS\\")},
+        {.Nome = Q("Aditamentos do Contrato"), .Area = at, .Tabela = Q("CONTRATOSADITAMENTO"), .Tipo1 = vazio,
+         .ColunaFK = Q("FK_CONTRATOSADITAMENTO"), .PastaResposta = Q("ETALVOR\\CONTRATOSADITAMENTO\\")},
+        {.Nome = Q("Apostilamento do Contrato"), .Area = at, .Tabela = Q("CONTRATOSAPOSTILAMENTO"), .Tipo1 = vazio,
+         .ColunaFK = Q("FK_CONTRATOSAPOSTILAMENTO"), .PastaResposta = Q("ETALVOR\\CONTRATOSADITAMENTO\\")},
+        {.Nome = Q("Convênios"), .Area = at, .Tabela = Q("CADCONV"), .ColunaFK = Q("FK_CADCONV"), .Usuario = false,
+         .TipoEnvio = false, .Cancela = false, .PastaResposta = Q("ETALVOR\\CADCONV\\")},
+        {.Nome = Q("Convênios Aditamento"), .Area = at, .Tabela = Q("CADCONVADITAMENTO"), .Usuario = false,
+         .TipoEnvio = false, .Cancela = false, .PastaResposta = Q("ETALVOR\\CADCONV\\")},
+        {.Nome = Q("Situação da Obra ou Serviço de Engenharia"), .Area = at, .Tabela = Q("CADOBRA_SITUACAO"),
+         .Tipo1 = porRegistro, .Tipo2 = porRegistro, .PastaResposta = Q("ETALVOR\\CADOBRA_SITUACAO\\")},
+        {.Nome = Q("Medição Contrato"), .Area = at, .Tabela = Q("CADOBRAMEDICAO"), .Tipo1 = vazio,
+         .PastaResposta = Q("ETALVOR\\CADOBRAMEDICAO\\")},
+        {.Nome = Q("Nova Publicação de Homologação de Licitação"), .Area = at, .Tabela = Q("PUBLICLIC"),
+         .Tipo1 = chave(Q("NPUB")), .ColunaFK = Q("FK_PUBLICLIC"), .Cancela = false,
+         .PastaResposta = Q("ETALVOR\\PUBLICLIC\\NPUB\\")},
+        {.Nome = Q("Nova Publicação de Contrato"), .Area = at, .Tabela = Q("CONTRATOS_PUBLICACOES"),
+         .Tipo1 = chave(Q("NPUB")), .PastaResposta = Q("ETALVOR\\CONTRATOS_PUBLICACOES\\NPUB\\")},
 
-    // Legal acts.
-    {
-        auto t = tipo(atos, Q("Pré Publicação Licitação"), Q("CADLIC"));
-        t.Tipo1 = chave(Q("PPUB"));
-        t.Tipo2 = gravada(Q("REENV"));
-        t.ColunaFK = Q("FK_CADLIC");
-        t.TipoEnvio = false;
-        t.PastaResposta = Q("ETALVOR\\CADLIC\\PPUB\\");
-        add(t);
-    }
-    {
-        auto t = tipo(atos, Q("Publicação Licitação"), Q("PUBLICLIC"));
-        t.Tipo1 = chave(Q("PUB"));
-        t.Tipo2 = gravada(Q("REENV"));
-        t.ColunaFK = Q("FK_PUBLICLIC");
-        t.Usuario = false;
-        t.TipoEnvio = false;
-        t.PastaResposta = Q("ETALVOR\\PUBLICLIC\\PUB\\");
-        add(t);
-    }
-    {
-        auto t = tipo(atos, Q("Homologação de Licitação"), Q("CADLIC"));
-        t.Tipo1 = chave(Q("HLIC"));
-        t.ColunaFK = Q("FK_CADLIC");
-        t.PastaResposta = Q("ETALVOR\\CADLIC\\HLIC\\");
-        add(t);
-    }
-    {
-        auto t = tipo(atos, Q("Compras Diretas: Dispensa/Inexigibilidade"), Q("CADLIC"));
-        t.Tipo1 = chave(Q("DILIC"));
-        t.ColunaFK = Q("FK_CADLIC");
-        t.PastaResposta = Q("ETALVOR\\CADLIC\\DILIC\\");
-        add(t);
-    }
-    {
-        auto t = tipo(atos, Q("Compras Diretas: Dispensa/Inexigibilidade(Credenciamento)"), Q("CADLIC"));
-        t.Tipo1 = chave(Q("DILIC"));
-        t.Tipo2 = chave(Q("CRED"));
-        t.Fornecedor = true;
-        t.ColunaFK = Q("FK_CADLIC");
-        t.PastaResposta = Q("ETALVOR\\CADLIC\\DILIC\\CRED\\");
-        t.PastaPorFornecedor = true;
-        add(t);
-    }
-    {
-        auto t = tipo(atos, Q("Ocorrência Licitação"), Q("OCORRENCIALIC"));
-        t.Tipo1 = chave(QString());
-        t.ColunaFK = Q("FK_OCORRENCIALIC");
-        t.PastaResposta = Q("ETALVOR\\OCORRENCIALIC\\");
-        add(t);
-    }
-    {
-        auto t = tipo(atos, Q("Contratos"), Q("CONTRATOS"));
-        t.Tipo1 = chave(QString());
-        t.ColunaFK = Q("FK_CONTRATOS");
-        t.Usuario = false;
-        t.TipoEnvio = false;
-        t.PastaResposta = Q("ETALVOR\\CONTRATOS\\");
-        add(t);
-    }
-    for (const auto& [nome, tabela] :
-         {std::pair{Q("Aditamentos do Contrato"), Q("CONTRATOSADITAMENTO")},
-          std::pair{Q("Apostilamento do Contrato"), Q("CONTRATOSAPOSTILAMENTO")}}) {
-        auto t = tipo(atos, nome, tabela);
-        t.Tipo1 = chave(QString());
-        t.ColunaFK = Q("FK_") + tabela;
-        t.PastaResposta = Q("ETALVOR\\CONTRATOSADITAMENTO\\");
-        add(t);
-    }
-    for (const auto& [nome, tabela, fk] :
-         {std::tuple{Q("Convênios"), Q("CADCONV"), Q("FK_CADCONV")},
-          std::tuple{Q("Convênios Aditamento"), Q("CADCONVADITAMENTO"), QString()}}) {
-        auto t = tipo(atos, nome, tabela);
-        t.ColunaFK = fk;
-        t.Cancela = false;
-        t.Usuario = false;
-        t.TipoEnvio = false;
-        t.PastaResposta = Q("ETALVOR\\CADCONV\\");
-        add(t);
-    }
-    {
-        auto t = tipo(atos, Q("Situação da Obra ou Serviço de Engenharia"), Q("CADOBRA_SITUACAO"));
-        t.Tipo1 = chavePorRegistro();
-        t.Tipo2 = chavePorRegistro();
-        t.PastaResposta = Q("ETALVOR\\CADOBRA_SITUACAO\\");
-        add(t);
-    }
-    {
-        auto t = tipo(atos, Q("Medição Contrato"), Q("CADOBRAMEDICAO"));
-        t.Tipo1 = chave(QString());
-        t.PastaResposta = Q("ETALVOR\\CADOBRAMEDICAO\\");
-        add(t);
-    }
-    {
-        auto t = tipo(atos, Q("Nova Publicação de Homologação de Licitação"), Q("PUBLICLIC"));
-        t.Tipo1 = chave(Q("NPUB"));
-        t.ColunaFK = Q("FK_PUBLICLIC");
-        t.Cancela = false;
-        t.PastaResposta = Q("ETALVOR\\PUBLICLIC\\NPUB\\");
-        add(t);
-    }
-    {
-        auto t = tipo(atos, Q("Nova Publicação de Contrato"), Q("CONTRATOS_PUBLICACOES"));
-        t.Tipo1 = chave(Q("NPUB"));
-        t.PastaResposta = Q("ETALVOR\\CONTRATOS_PUBLICACOES\\NPUB\\");
-        add(t);
-    }
-
-    // Accounting records.
-    {
-        auto t = tipo(cont, Q("Registros Contábeis"), Q("CONTABIL"));
-        t.Tipo1 = chavePorRegistro();
-        t.Tipo2 = chavePorRegistro();
-        t.Empresa = true;
-        add(t);
-    }
-    {
-        auto t = tipo(cont, Q("CONTABIL_PARTE_"), Q("CONTABIL_PARTE_"));
-        t.TabelaComSufixo = true;
-        t.Tipo1 = chavePorRegistro();
-        t.Tipo2 = chavePorRegistro();
-        t.Empresa = true;
-        add(t);
-    }
-    {
-        auto t = tipo(cont, Q("Cadastros de Dívidas"), Q("DIVIDA"));
-        t.Empresa = true;
-        add(t);
-    }
-    {
-        auto t = tipo(cont, Q("Cadastros de Contas"), Q("DESCON"));
-        t.Tipo1 = chavePorRegistro();
-        t.Empresa = true;
-        add(t);
-    }
-    return v;
+        // Accounting records.
+        {.Nome = Q("Registros Contábeis"), .Area = ct, .Tabela = Q("CONTABIL"), .Tipo1 = porRegistro,
+         .Tipo2 = porRegistro, .Empresa = true},
+        {.Nome = Q("CONTABIL_PARTE_"), .Area = ct, .Tabela = Q("CONTABIL_PARTE_"), .TabelaComSufixo = true,
+         .Tipo1 = porRegistro, .Tipo2 = porRegistro, .Empresa = true},
+        {.Nome = Q("Cadastros de Dívidas"), .Area = ct, .Tabela = Q("DIVIDA"), .Empresa = true},
+        {.Nome = Q("Cadastros de Contas"), .Area = ct, .Tabela = Q("DESCON"), .Tipo1 = porRegistro, .Empresa = true},
+    };
 }
 
 // The value of a sub-kind column of a kind for one record.

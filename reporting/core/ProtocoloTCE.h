@@ -88,24 +88,24 @@ struct TColunaTipo {
 // One record kind of an area and its protocol rows (the receipt row; the marked row where the
 // selection marks lie on another row).
 struct TTipoProtocolo {
-    QString Nome;              // the kind's caption ("Empenhos"); rows that are no kind have a name of their own
-    QString Area;              // "execucao", "planejamento", "atos", "contabil"
-    QString Tabela;            // TABELA of the receipt row
-    QString TabelaDesde2026;   // TABELA from exercise 2026 on, when it changes
-    bool TabelaComSufixo = false; // TABELA is Tabela + a per-record suffix (the part number)
-    TColunaTipo Tipo1;
-    TColunaTipo Tipo2;
-    bool Empresa = false;      // EMPRESA is part of the key (and written)
-    bool Fornecedor = false;   // FK_DESFOR is part of the key (and written)
-    QString ColunaFK;          // foreign-key column that receives CHAVE on a new receipt row
-    bool Usuario = true;       // the receipt writes USUARIO
-    bool TipoEnvio = true;     // the receipt writes TIPO_ENVIO
-    bool Cancela = true;       // the receipt writes CANCELA "N"
-    QString TabelaMarca;       // TABELA of the marked row when it is another row ("ORDPAG")
-    QString ColunaMarca;       // the mark column when it is not ENVIOU (later sends: "CONTRATO", ...);
-                               // such kinds record their receipt with GravaEnvioPosterior
-    QString PastaResposta;     // answer folder under the folder of code "TD" ("ETALVOR\DESPES\"); "" none
-    bool PastaPorFornecedor = false; // the supplier code and a separator follow PastaResposta
+    QString Nome{};                   // the kind's caption ("Empenhos"); rows that are no kind have a name of their own
+    QString Area{};                   // "execucao", "planejamento", "atos", "contabil"
+    QString Tabela{};                 // TABELA of the receipt row
+    QString TabelaDesde2026{};        // TABELA from exercise 2026 on, when it changes
+    bool TabelaComSufixo = false;     // TABELA is Tabela + a per-record suffix (the part number)
+    TColunaTipo Tipo1{};
+    TColunaTipo Tipo2{};
+    bool Empresa = false;             // EMPRESA is part of the key (and written)
+    bool Fornecedor = false;          // FK_DESFOR is part of the key (and written)
+    QString ColunaFK{};               // foreign-key column that receives CHAVE on a new receipt row
+    bool Usuario = true;              // the receipt writes USUARIO
+    bool TipoEnvio = true;            // the receipt writes TIPO_ENVIO
+    bool Cancela = true;              // the receipt writes CANCELA "N"
+    QString TabelaMarca{};            // TABELA of the marked row when it is another row ("ORDPAG")
+    QString ColunaMarca{};            // the mark column when it is not ENVIOU (later sends: "CONTRATO", ...);
+                                      // such kinds record their receipt with GravaEnvioPosterior
+    QString PastaResposta{};          // answer folder under the folder of code "TD" ("ETALVOR\DESPES\"); "" none
+    bool PastaPorFornecedor = false;  // the supplier code and a separator follow PastaResposta
 };
 
 // Every kind of every area, in the order of the ledger's description.

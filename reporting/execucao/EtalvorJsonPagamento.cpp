@@ -193,9 +193,9 @@ bool TEtalvorJsonPagamento::MontaJson(int aEntidade, const QString& aFiltroRegis
                                    + QString::number(FSequencia);
         if (!Json::IsNumberText(sequencial)) {
             aMensagensRetorno.append(
-                QStringLiteral("Erro ao enviar pagamento: o sequencialPagamentoEmpenho \"%1\" (ORDPGSEQ) da parcela "
-                               "PK_SUBORD %2 não é um número válido!")
-                    .arg(sequencial, r.Texto(QStringLiteral("PK_SUBORD"))));
+                QStringLiteral("Erro ao enviar pagamento: o sequencialPagamentoEmpenho \"%1\" (ORDPGSEQ) da parcela de pagamento "
+                               "%2 não é um número válido!")
+                    .arg(sequencial, aFiltroRegistro));
         } else {
             aJson["sequencialPagamentoEmpenho"] = Json::NumberFromText(sequencial);
         }

@@ -248,6 +248,32 @@ TEST_P(EstornoTest, FilterTextIsBoundNotPasted)
     EXPECT_TRUE(doc.empty());
 }
 
+TEST_P(EstornoTest, LoadedCacheIsFilteredByTheKeyAndLeftLoaded)
+{
+    auto b = amb.Builder<TEtalvorJsonEstornoLiquidacao>();
+    const QString sql = b->MontaSQL(QString());
+    TFDQuery q(amb.cnx.get());
+    q.SetSQL(QStringLiteral("SELECT 201 AS PK_VIEWLIQ, Q.* FROM (%1) Q UNION ALL SELECT 204, Q.* FROM (%2) Q")
+                 .arg(QString(sql).replace(QStringLiteral(":FILTRO"), QStringLiteral(":F1")),
+                      QString(sql).replace(QStringLiteral(":FILTRO"), QStringLiteral(":F2"))));
+    q.ParamByName(QStringLiteral("F1")).SetValue(201);
+    q.ParamByName(QStringLiteral("F2")).SetValue(204);
+    q.Open();
+    b->FDMQry = std::make_unique<MemDataSet>();
+    b->FDMQry->CopyFrom(q);
+    ASSERT_EQ(b->FDMQry->RecordCount(), 2);
+    // The rows are read from the cache only.
+    amb.cnx->execute(QStringLiteral("DELETE FROM VIEWLIQ_BASE WHERE PK_VIEWLIQ IN (201, 204)"));
+
+    EXPECT_TRUE(b->ValidaDados(1, QStringLiteral("204"), mensagens)) << mensagens.join(u'\n').toStdString();
+    Json::Value doc = Json::Value::object();
+    ASSERT_TRUE(b->MontaJson(1, QStringLiteral("204"), mensagens, doc)) << mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(QByteArray::fromStdString(Json::Dump(doc)), Golden(QStringLiteral("estorno_liquidacao_empenhoanulacao_2025.json")));
+    ASSERT_TRUE(b->FDMQry);
+    EXPECT_EQ(b->FDMQry->RecordCount(), 1);
+    EXPECT_EQ(b->FDMQry->FieldByName(QStringLiteral("PK_VIEWLIQ")).AsString(), QStringLiteral("204"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Bases, EstornoTest, ::testing::ValuesIn(TestDatabase::modes()),
                          [](const auto& info) { return DbModeName(info.param); });
 

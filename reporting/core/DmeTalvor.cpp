@@ -112,28 +112,21 @@ QString TdmeTalvor::DescricaoTipoAudiencia(int aTipo)
 
 QStringList TdmeTalvor::AudienciaTipo(int vTipo)
 {
-    QStringList lista;
-    try {
-        for (int i = 1; i <= static_cast<int>(kTipos.size()); ++i) {
-            if (vTipo == 0)
-                lista.append(kTipos[i - 1]);
-            else if (vTipo == 1)
-                lista.append(QString::number(i));
-        }
-    } catch (const std::exception& e) {
-        AcrescentaErro(QString::fromUtf8(e.what()));
-        throw;
-    }
-    return lista;
+    return ListaCodigos(kTipos.data(), static_cast<int>(kTipos.size()), vTipo);
 }
 
 QStringList TdmeTalvor::TipoMeioComunicacao(int vTipo)
 {
+    return ListaCodigos(kMeios.data(), static_cast<int>(kMeios.size()), vTipo);
+}
+
+QStringList TdmeTalvor::ListaCodigos(const QString* aNomes, int aQuantidade, int vTipo)
+{
     QStringList lista;
     try {
-        for (int i = 1; i <= static_cast<int>(kMeios.size()); ++i) {
+        for (int i = 1; i <= aQuantidade; ++i) {
             if (vTipo == 0)
-                lista.append(kMeios[i - 1]);
+                lista.append(aNomes[i - 1]);
             else if (vTipo == 1)
                 lista.append(QString::number(i));
         }

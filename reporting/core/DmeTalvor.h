@@ -51,5 +51,8 @@ public:
     void AcrescentaErro(const QString& aTexto);
 
 private:
+    // Names (vTipo 0) or codes 1..n (vTipo 1) of a code list; errors are collected and raised again.
+    QStringList ListaCodigos(const QString* aNomes, int aQuantidade, int vTipo);
+
     Connection* FCnx;
 };

@@ -87,15 +87,22 @@ Json::Value NumeroDoTexto(const QString& aTexto, const QString& aRegistro, const
     }
 }
 
-void GravaReciboEstorno(Connection& aCnx, const QString& aTipo, TReciboProtocolo aRecibo, const QString& aEmpresa)
+void GravaReciboEstorno(Connection& aCnx, const QString& aTipo, const TReciboEstorno& aRecibo)
 {
     const TTipoProtocolo* tipo = TipoProtocolo(aTipo);
     if (!tipo)
         throw std::logic_error("unknown protocol kind");
-    if (!aEmpresa.trimmed().isEmpty())
-        aRecibo.Empresa = static_cast<int>(InteiroDoCampo(aEmpresa, QStringLiteral("EMPRESA")));
+    TReciboProtocolo recibo;
+    recibo.Chave = aRecibo.Chave;
+    if (!aRecibo.Empresa.trimmed().isEmpty())
+        recibo.Empresa = static_cast<int>(InteiroDoCampo(aRecibo.Empresa, QStringLiteral("EMPRESA")));
+    recibo.Tipo2 = aRecibo.Tipo2;
+    recibo.CodigoRegistro = aRecibo.CodigoRegistro;
+    recibo.IdRemessa = aRecibo.IdRemessa;
+    recibo.Usuario = aRecibo.Usuario;
+    recibo.Homologa = aRecibo.Homologa;
     try {
-        TProtocoloTCE(aCnx).GravaRecibo(*tipo, aRecibo);
+        TProtocoloTCE(aCnx).GravaRecibo(*tipo, recibo);
     } catch (const DbError& e) {
         throw erro(QStringLiteral("Erro: ") + e.message());
     }

@@ -49,6 +49,17 @@ qint64 InteiroDoCampo(const QString& aTexto, const QString& aCampo);
 // The text as a JSON number unchanged; otherwise std::runtime_error naming the record and field.
 Json::Value NumeroDoTexto(const QString& aTexto, const QString& aRegistro, const QString& aCampo);
 
-// The receipt of a reversal kind ("Estorno de Empenhos", ...): aRecibo with the entity text
-// aEmpresa (blank: none). A database error is raised as std::runtime_error "Erro: " + its text.
-void GravaReciboEstorno(Connection& aCnx, const QString& aTipo, TReciboProtocolo aRecibo, const QString& aEmpresa);
+// What a reversal's receipt writes: the record key, the entity (text; blank: none), TIPO2 (the
+// payment sequence; empty for the kinds without it) and the answer's codes, user and environment.
+struct TReciboEstorno {
+    QString Chave;
+    QString Empresa;
+    QString Tipo2;
+    QString CodigoRegistro;
+    QString IdRemessa;
+    QString Usuario;
+    bool Homologa = false;
+};
+// The receipt of a reversal kind ("Estorno de Empenhos", ...). A database error is raised as
+// std::runtime_error "Erro: " + its text.
+void GravaReciboEstorno(Connection& aCnx, const QString& aTipo, const TReciboEstorno& aRecibo);

@@ -71,13 +71,8 @@ bool TEtalvorJsonEstornoEmpenho::MontaJson(int, const QString& aFiltroRegistro, 
 
 void TEtalvorJsonEstornoEmpenho::GravaProtocolo()
 {
-    TReciboProtocolo recibo;
-    recibo.Chave = FChave;
-    recibo.CodigoRegistro = FCodigoRegistroETalvor;
-    recibo.IdRemessa = FIDRemessaETalvor;
-    recibo.Usuario = FZomp_Usuario;
-    recibo.Homologa = FHomologa;
-    GravaReciboEstorno(*Conexao(), QStringLiteral("Estorno de Empenhos"), recibo, LEmpresa);
+    GravaReciboEstorno(*Conexao(), QStringLiteral("Estorno de Empenhos"),
+                       {FChave, LEmpresa, QString(), FCodigoRegistroETalvor, FIDRemessaETalvor, FZomp_Usuario, FHomologa});
 }
 
 void TEtalvorJsonEstornoEmpenho::LiberaObjetos()

@@ -113,13 +113,8 @@ bool TEtalvorJsonEstornoLiquidacao::MontaJson(int, const QString& aFiltroRegistr
 
 void TEtalvorJsonEstornoLiquidacao::GravaProtocolo()
 {
-    TReciboProtocolo recibo;
-    recibo.Chave = FChave;
-    recibo.CodigoRegistro = FCodigoRegistroETalvor;
-    recibo.IdRemessa = FIDRemessaETalvor;
-    recibo.Usuario = FZomp_Usuario;
-    recibo.Homologa = FHomologa;
-    GravaReciboEstorno(*Conexao(), QStringLiteral("Estorno de Liquidações"), recibo, LEmpresa);
+    GravaReciboEstorno(*Conexao(), QStringLiteral("Estorno de Liquidações"),
+                       {FChave, LEmpresa, QString(), FCodigoRegistroETalvor, FIDRemessaETalvor, FZomp_Usuario, FHomologa});
 }
 
 void TEtalvorJsonEstornoLiquidacao::LiberaObjetos()

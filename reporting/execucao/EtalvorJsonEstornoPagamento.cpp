@@ -128,16 +128,11 @@ bool TEtalvorJsonEstornoPagamento::MontaJson(int aEntidade, const QString& aFilt
 
 void TEtalvorJsonEstornoPagamento::GravaProtocolo()
 {
-    TReciboProtocolo recibo;
-    recibo.Chave = FChave;
-    recibo.Tipo2 = QString::number(FSequencia);
-    recibo.CodigoRegistro = FCodigoRegistroETalvor;
-    recibo.IdRemessa = FIDRemessaETalvor;
-    recibo.Usuario = FZomp_Usuario;
-    recibo.Homologa = FHomologa;
-    GravaReciboEstorno(*Conexao(),
-                       FDevolucao ? QStringLiteral("Estorno de Pagamentos(Devolução)") : QStringLiteral("Estorno de Pagamentos"),
-                       recibo, LEmpresa);
+    const QString tipo = FDevolucao ? QStringLiteral("Estorno de Pagamentos(Devolução)")
+                                    : QStringLiteral("Estorno de Pagamentos");
+    GravaReciboEstorno(*Conexao(), tipo,
+                       {FChave, LEmpresa, QString::number(FSequencia), FCodigoRegistroETalvor, FIDRemessaETalvor,
+                        FZomp_Usuario, FHomologa});
 }
 
 void TEtalvorJsonEstornoPagamento::LiberaObjetos()

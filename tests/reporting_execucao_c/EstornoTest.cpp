@@ -137,9 +137,13 @@ TEST_P(EstornoTest, RefusedRecordsGiveTheirMessagesAndPostNothing)
         {"PagamentoComSequencialInvalido", Tipo::Pagamento, "504",
          {QStringLiteral("Erro ao enviar estorno de pagamento: Registro 504: o campo sequencialPagamento não é um "
                          "número válido ('')")}},
+        {"EmpenhoComNumeroDoProtocoloInvalido", Tipo::Empenho, "103",
+         {QStringLiteral("Erro ao enviar estorno de empenho: 'A1' não é um número inteiro válido (numeroEstorno)")}},
         {"EmpenhoInexistente", Tipo::Empenho, "999",
          {QStringLiteral("Erro ao enviar estorno de empenho: estorno PK_DESPES = 999 não encontrado")}},
     };
+    amb.cnx->execute(QStringLiteral("INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, "
+                                    "ENVIOU) VALUES (-1, 'DESPES', '103', 'AN', 'A1', 1, 'X')"));
     const long long protocolos = amb.ContaProtocolos();
     for (const CasoRecusa& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -62,12 +62,13 @@ DbError erroCom(const std::exception& e, const QString& texto)
     return DbError(DbError::Kind::Generic, texto);
 }
 
-// Applies a query's pending changes; the number of errors reported (0 or 1: a query's changes are
-// written all or none). The first error is kept in `primeiro`.
+// Applies a query's pending changes, keeping them in its log until the transaction ends; the
+// number of errors reported (0 or 1: a query's changes are written all or none). The first error is
+// kept in `primeiro`.
 int aplica(Query& q, std::unique_ptr<DbError>& primeiro)
 {
     try {
-        q.ApplyUpdates();
+        q.ApplyUpdates(ChangeLog::KeepUntilCommit);
         return 0;
     } catch (const DbError& e) {
         if (!primeiro)
@@ -76,18 +77,14 @@ int aplica(Query& q, std::unique_ptr<DbError>& primeiro)
     }
 }
 
-// After a rollback, queries whose changes had been written in the transaction show the database's
-// rows again; the others drop their pending changes.
-void desfaz(const std::vector<Query*>& querys, const std::vector<Query*>& aplicadas)
+// After a rollback every query drops its pending changes (those written in the transaction too)
+// and shows its rows as they were read.
+void desfaz(const std::vector<Query*>& querys)
 {
     for (Query* q : querys) {
-        if (!q)
-            continue;
         try {
-            if (q->UpdatesPending())
+            if (q && q->UpdatesPending())
                 q->CancelUpdates();
-            if (q->Active() && std::find(aplicadas.begin(), aplicadas.end(), q) != aplicadas.end())
-                q->Refresh();
         } catch (...) {
         }
     }
@@ -289,23 +286,17 @@ bool TDmFD::AbreConexaoAnoAnterior(const QString& AnoANT, const QString& PathAno
 
 bool TDmFD::SalvarQuery(Connection& Conexao, const std::vector<Query*>& Querys, int /*ApplyUpdates*/)
 {
-    std::vector<Query*> aplicadas;
     try {
         if (!Conexao.inTransaction())
             Conexao.startTransaction();
         int erros = 0;
         std::unique_ptr<DbError> primeiro;
-        for (Query* q : Querys) {
-            if (!q || !q->UpdatesPending())
-                continue;
-            const int e = aplica(*q, primeiro);
-            erros += e;
-            if (e == 0)
-                aplicadas.push_back(q);
-        }
+        for (Query* q : Querys)
+            if (q && q->UpdatesPending())
+                erros += aplica(*q, primeiro);
         if (erros != 0) {
             rollbackSilencioso(Conexao);
-            desfaz(Querys, aplicadas);
+            desfaz(Querys);
             return false;
         }
         Conexao.commit();
@@ -316,7 +307,7 @@ bool TDmFD::SalvarQuery(Connection& Conexao, const std::vector<Query*>& Querys, 
     } catch (const std::exception& e) {
         if (Conexao.inTransaction()) {
             rollbackSilencioso(Conexao);
-            desfaz(Querys, aplicadas);
+            desfaz(Querys);
         }
         throw erroCom(e, QStringLiteral("<b>Lugar</b>: Classe %1 \r<b>M?todo:</b> %2\r<b>Descri??o do Erro:</b> \r")
                                  .arg(QStringLiteral("TDmFD"), QStringLiteral("SalvarQuery"))

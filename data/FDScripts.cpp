@@ -14,39 +14,6 @@
 
 namespace {
 
-// Service parameter block items of the Firebird Services API (values of the client's ibase.h).
-namespace spb {
-constexpr char acaoBackup = 1;       // isc_action_svc_backup
-constexpr char acaoRestore = 2;      // isc_action_svc_restore
-constexpr char acaoRepair = 3;       // isc_action_svc_repair
-constexpr char bkpFile = 5;          // isc_spb_bkp_file
-constexpr char resPageSize = 10;     // isc_spb_res_page_size
-constexpr char dbName = 106;         // isc_spb_dbname
-constexpr char verbose = 107;        // isc_spb_verbose
-constexpr char options = 108;        // isc_spb_options
-constexpr quint32 rprValidateDb = 0x01;
-constexpr quint32 rprSweepDb = 0x02;
-constexpr quint32 rprFull = 0x80;
-constexpr quint32 resReplace = 0x1000;
-constexpr quint32 resUseAllSpace = 0x4000;
-
-void texto(QByteArray& b, char item, const QString& valor)
-{
-    const QByteArray v = valor.toUtf8();
-    b.append(item);
-    b.append(static_cast<char>(v.size() & 0xff));
-    b.append(static_cast<char>((v.size() >> 8) & 0xff));
-    b.append(v);
-}
-
-void inteiro(QByteArray& b, char item, quint32 valor)
-{
-    b.append(item);
-    for (int i = 0; i < 4; ++i)
-        b.append(static_cast<char>((valor >> (8 * i)) & 0xff));
-}
-} // namespace spb
-
 const QString kSiglasFD[][4] = {
     {QStringLiteral("FireBird 1.0"), QStringLiteral("FireBird 1.0"), QStringLiteral("FB10"), QString()},
     {QStringLiteral("FireBird 1.5"), QStringLiteral("FireBird 1.5"), QStringLiteral("FB15"), QString()},
@@ -69,28 +36,6 @@ constexpr OdsFD kOds[] = {
     {"12.2", "FireBird 3.0", "FB30"},
     {"13.0", "FireBird 4.0", "FB40"}, {"13.1", "FireBird 5.0", "FB50"},
 };
-
-// isql commands that are not SQL (the script runner skips them as well).
-bool comandoIsql(const QString& stmt)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|AUTO|ECHO|LIST|BAIL|HEADING|STATS|PLAN|PLANONLY|COUNT|"
-                       "WARNINGS|WNG|BLOB|BLOBDISPLAY|TIME|ROWCOUNT|TERM|EXPLAIN|WIDTH|SQLDA_DISPLAY|EXEC_PATH_DISPLAY)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(stmt).hasMatch();
-}
-
-enum class Controle { Nenhum, Commit, Rollback };
-Controle controleTransacao(const QString& stmt)
-{
-    static const QRegularExpression re(QStringLiteral("^(COMMIT|ROLLBACK)(\\s+WORK)?$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(stmt);
-    if (!m.hasMatch())
-        return Controle::Nenhum;
-    return m.captured(1).compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0 ? Controle::Commit
-                                                                                      : Controle::Rollback;
-}
 
 void acrescentaErro(QString& erro, const QString& texto)
 {
@@ -216,8 +161,7 @@ QString TFDScripts::getVrsFD()
     getParams.GetVrsFBClientRequired.clear();
     if (paramsConfig.User_Name.trimmed().isEmpty())
         return QString();
-    Services servicos(m_server, paramsConfig.User_Name, paramsConfig.Password, m_server.isEmpty() ? QString() : m_port);
-    getParams.GetFD = servicos.ServerVersion();
+    getParams.GetFD = servicos(paramsConfig.User_Name, paramsConfig.Password)->ServerVersion();
     const QString versao = getParams.GetFD.toUpper();
     bool achou = false;
     for (const auto& linha : kSiglasFD) {
@@ -241,6 +185,11 @@ QString TFDScripts::getVrsFD()
         getParams.GetSiglaFD = getParams.GetODS;
     }
     return getParams.GetFD;
+}
+
+QString TFDScripts::getCaminhoFD()
+{
+    return servicos(paramsConfig.Default_User_Name, paramsConfig.Default_Password)->ServerRootPath();
 }
 
 QString TFDScripts::getVrsDB()
@@ -358,23 +307,20 @@ bool TFDScripts::execScripts(const QString& script, int nroScript, bool usaTrans
             m_conexao->startTransaction();
         int erros = 0;
         for (const QString& stmt : SplitScript(script)) {
-            if (comandoIsql(stmt))
+            if (IsIsqlCommand(stmt))
                 continue;
             try {
-                switch (controleTransacao(stmt)) {
-                case Controle::Commit:
-                    if (m_conexao->inTransaction())
-                        m_conexao->commit();
-                    break;
-                case Controle::Rollback:
-                    if (m_conexao->inTransaction())
-                        m_conexao->rollback();
-                    break;
-                case Controle::Nenhum:
+                if (IsCommitOrRollback(stmt)) {
+                    if (m_conexao->inTransaction()) {
+                        if (stmt.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive))
+                            m_conexao->commit();
+                        else
+                            m_conexao->rollback();
+                    }
+                } else {
                     if (emTransacao && !m_conexao->inTransaction())
                         m_conexao->startTransaction();
                     m_conexao->execute(stmt);
-                    break;
                 }
             } catch (const DbError& e) {
                 ++erros;
@@ -402,6 +348,11 @@ bool TFDScripts::execScripts(const QString& script, int nroScript, bool usaTrans
     return ok;
 }
 
+std::unique_ptr<Services> TFDScripts::servicos(const QString& usuario, const QString& senha) const
+{
+    return std::make_unique<Services>(m_server, usuario, senha, m_server.isEmpty() ? QString() : m_port);
+}
+
 QString TFDScripts::mascara(const QString& linha, bool mostraUsuarios) const
 {
     if (mostraUsuarios)
@@ -413,20 +364,13 @@ QString TFDScripts::mascara(const QString& linha, bool mostraUsuarios) const
     return r;
 }
 
-QByteArray TFDScripts::spbBanco(char acao) const
-{
-    QByteArray b;
-    b.append(acao);
-    spb::texto(b, spb::dbName, m_database);
-    return b;
-}
-
 QStringList TFDScripts::executaServico(const QByteArray& pedido, bool mostraUsuarios, QStringList& linhas, QString& erro)
 {
     erro.clear();
     try {
-        Services servicos(m_server, paramsConfig.User_Name, paramsConfig.Password, m_server.isEmpty() ? QString() : m_port);
-        return servicos.Run(pedido, [&](const QString& l) { linhas << mascara(l, mostraUsuarios); });
+        return servicos(paramsConfig.User_Name, paramsConfig.Password)->Run(pedido, [&](const QString& l) {
+            linhas << mascara(l, mostraUsuarios);
+        });
     } catch (const DbError& e) {
         acrescentaErro(erro, mascara(e.message(), mostraUsuarios));
         throw;
@@ -437,10 +381,10 @@ bool TFDScripts::execBackup(const QString& arquivo, bool mostraUsuarios, QString
 {
     if (arquivo.trimmed().isEmpty())
         return false;
-    QByteArray b = spbBanco(spb::acaoBackup);
-    spb::texto(b, spb::bkpFile, arquivo.trimmed());
-    b.append(spb::verbose);
-    executaServico(b, mostraUsuarios, linhas, m_erroBackup);
+    BackupRequest pedido;
+    pedido.database = m_database;
+    pedido.backupFile = arquivo.trimmed();
+    executaServico(pedido.Spb(), mostraUsuarios, linhas, m_erroBackup);
     return true;
 }
 
@@ -448,30 +392,24 @@ bool TFDScripts::execRestore(const QString& arquivo, bool mostraUsuarios, QStrin
 {
     if (arquivo.trimmed().isEmpty())
         return false;
-    QByteArray b;
-    b.append(spb::acaoRestore);
-    spb::texto(b, spb::bkpFile, arquivo.trimmed());
-    spb::texto(b, spb::dbName, m_database);
-    spb::inteiro(b, spb::options, spb::resReplace | spb::resUseAllSpace);
-    spb::inteiro(b, spb::resPageSize, paramsConfig.PageSize.trimmed().toUInt());
-    b.append(spb::verbose);
-    executaServico(b, mostraUsuarios, linhas, m_erroRestore);
+    RestoreRequest pedido;
+    pedido.backupFile = arquivo.trimmed();
+    pedido.database = m_database;
+    pedido.options = RestoreRequest::Replace | RestoreRequest::UseAllSpace;
+    pedido.pageSize = paramsConfig.PageSize.trimmed().toInt();
+    executaServico(pedido.Spb(), mostraUsuarios, linhas, m_erroRestore);
     return true;
 }
 
 bool TFDScripts::execSweep(bool mostraUsuarios, QStringList& linhas)
 {
-    QByteArray b = spbBanco(spb::acaoRepair);
-    spb::inteiro(b, spb::options, spb::rprSweepDb);
-    executaServico(b, mostraUsuarios, linhas, m_erroValidacao);
+    executaServico(RepairRequest::Sweep(m_database).Spb(), mostraUsuarios, linhas, m_erroValidacao);
     return true;
 }
 
 bool TFDScripts::execAnalyze(bool mostraUsuarios, QStringList& linhas)
 {
-    QByteArray b = spbBanco(spb::acaoRepair);
-    spb::inteiro(b, spb::options, spb::rprValidateDb | spb::rprFull);
-    executaServico(b, mostraUsuarios, linhas, m_erroValidacao);
+    executaServico(RepairRequest::Validate(m_database, true).Spb(), mostraUsuarios, linhas, m_erroValidacao);
     return true;
 }
 

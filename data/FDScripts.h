@@ -1,12 +1,13 @@
 #pragma once
-// Firebird maintenance beyond ordinary queries: server and database versions, SQL scripts in one
-// transaction, backup, restore, sweep and validation through the Services API, the other processes
-// attached to the database and the configured database user.
+// Firebird maintenance beyond ordinary queries: server and database versions, the server's root
+// folder, SQL scripts in one transaction, backup, restore, sweep and validation through the
+// Services API, the other processes attached to the database and the configured database user.
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class Connection;
+class Services;
 struct ConnectionParams;
 
 // Settings of one run.
@@ -57,6 +58,9 @@ public:
 
     // Server version through the Services API; fills the four FD results. "" for a blank user.
     QString getVrsFD();
+    // The server's root folder (its installation path) through the Services API with the
+    // administrator login; service errors are raised.
+    QString getCaminhoFD();
     // On-disk structure and page size of the database; returns the description.
     QString getVrsDB();
     // Other processes attached to the database: "IP process" lines joined by "\r" (at most 20,
@@ -102,8 +106,8 @@ public:
 private:
     void configuraConexao();
     QString mascara(const QString& linha, bool mostraUsuarios) const;
+    std::unique_ptr<Services> servicos(const QString& usuario, const QString& senha) const;
     QStringList executaServico(const QByteArray& spb, bool mostraUsuarios, QStringList& linhas, QString& erro);
-    QByteArray spbBanco(char acao) const;
 
     std::unique_ptr<Connection> m_conexao;
     QString m_server; // blank: a local database (the embedded engine)

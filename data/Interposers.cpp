@@ -297,94 +297,21 @@ void TFDDataSet::SetFieldAttributes(const std::vector<Field*>& AFields)
 // ---------------------------------------------------------------------------------------------
 // TClientDataSet
 
-Param& TClientDataSet::CreateParam(const QString& name)
-{
-    if (Param* p = FindParam(name))
-        return *p;
-    FParams.emplace_back(name);
-    return FParams.back();
-}
-
-Param& TClientDataSet::Params(int index)
-{
-    if (index < 0 || index >= ParamCount())
-        throw DbError(DbError::Kind::Usage, QStringLiteral("List index out of bounds (%1)").arg(index));
-    return FParams[static_cast<size_t>(index)];
-}
-
-Param* TClientDataSet::FindParam(const QString& name)
-{
-    for (Param& p : FParams)
-        if (p.Name().compare(name, Qt::CaseInsensitive) == 0)
-            return &p;
-    return nullptr;
-}
-
-Param& TClientDataSet::ParamByName(const QString& name)
-{
-    Param* p = FindParam(name);
-    if (!p)
-        throw DbError(DbError::Kind::Usage, QStringLiteral("Parameter '%1' not found").arg(name));
-    return *p;
-}
-
 void TClientDataSet::InternalOpen()
 {
     if (Param* db = FindParam(QStringLiteral("DB")))
         db->SetAsInteger(NumeroDBSessao());
-    if (!FProvider)
-        return;
-    if (!CommandText.trimmed().isEmpty())
-        FProvider->SetSQL(CommandText);
-    for (const Param& p : FParams)
-        if (Param* alvo = FProvider->FindParam(p.Name()))
-            alvo->SetValue(p.Value());
-    FProvider->Close();
-    FProvider->Open();
-    AddDataPacket(*FProvider);
-    FProvider->Close();
+    MemDataSet::InternalOpen();
 }
 
 bool TClientDataSet::AddDataPacket(DataSet& pacote)
 {
-    std::vector<FieldDef> proprias;
-    for (const FieldDef& def : FieldDefs())
-        if (!def.calculated)
-            proprias.push_back(def);
-    const std::vector<Field*> campos = pacote.AllFields();
-    std::vector<int> origem; // packet column of each data field of this dataset
-    if (proprias.empty()) {
-        for (Field* f : campos) {
-            FieldDef def = f->Def();
-            def.calculated = false; // calculated values come as data
-            def.readOnly = false;
-            proprias.push_back(def);
-            origem.push_back(f->Index());
-        }
-        SetDataFieldDefs(proprias);
-    } else {
-        for (const FieldDef& def : proprias) {
-            Field* f = pacote.FindField(def.name);
-            if (!f) {
-                qWarning().noquote() << QStringLiteral("%1: pacote de dados recusado, o campo %2 não veio no pacote.")
-                                            .arg(Name.isEmpty() ? QStringLiteral("TClientDataSet") : Name, def.name);
-                return false;
-            }
-            origem.push_back(f->Index());
-        }
-    }
-    std::vector<std::vector<QVariant>> linhas;
-    for (const auto& r : pacote.Rows()) {
-        if (r->status == UpdateStatus::Deleted)
-            continue;
-        std::vector<QVariant> valores;
-        valores.reserve(origem.size());
-        for (int i : origem)
-            valores.push_back(static_cast<size_t>(i) < r->values.size() ? r->values[static_cast<size_t>(i)] : QVariant());
-        linhas.push_back(std::move(valores));
-    }
-    SetRows(std::move(linhas));
-    return true;
+    QString falta;
+    if (TakeDataPacket(pacote, &falta))
+        return true;
+    qWarning().noquote() << QStringLiteral("%1: pacote de dados recusado, o campo %2 não veio no pacote.")
+                                .arg(Name.isEmpty() ? QStringLiteral("TClientDataSet") : Name, falta);
+    return false;
 }
 
 void TClientDataSet::DoOpen()
@@ -428,37 +355,10 @@ void TClientDataSet::PreparaCampo(const QString& nome)
     }
 }
 
-void TClientDataSet::Append()
-{
-    Insere(true);
-}
-
-void TClientDataSet::Insert()
-{
-    Insere(false);
-}
-
-void TClientDataSet::Insere(bool append)
-{
-    const std::function<void(DataSet&)> evento = OnNewRecord;
-    OnNewRecord = [this, evento](DataSet&) { PassoNovoRegistro(evento); };
-    try {
-        if (append)
-            MemDataSet::Append();
-        else
-            MemDataSet::Insert();
-    } catch (...) {
-        OnNewRecord = evento;
-        throw;
-    }
-    OnNewRecord = evento;
-}
-
-void TClientDataSet::PassoNovoRegistro(const std::function<void(DataSet&)>& evento)
+void TClientDataSet::DoOnNewRecord()
 {
     try {
-        if (evento)
-            evento(*this);
+        MemDataSet::DoOnNewRecord();
         Field* db = FDB.isEmpty() ? nullptr : FindField(FDB);
         if (db && db->IsNull())
             db->SetAsInteger(NumeroDBSessao());
@@ -501,21 +401,10 @@ void TClientDataSet::ChaveTemporaria(Field& chave)
     }
 }
 
-void TClientDataSet::Post()
+void TClientDataSet::DoBeforePost()
 {
-    const std::function<void(DataSet&)> evento = BeforePost;
-    BeforePost = [this, evento](DataSet& ds) {
-        if (evento)
-            evento(ds);
-        PassoAntesPost();
-    };
-    try {
-        MemDataSet::Post();
-    } catch (...) {
-        BeforePost = evento;
-        throw;
-    }
-    BeforePost = evento;
+    MemDataSet::DoBeforePost();
+    PassoAntesPost();
 }
 
 void TClientDataSet::PassoAntesPost()

@@ -121,31 +121,15 @@ public:
     void SetFieldAttributes(const std::vector<Field*>& AFields);
 };
 
-// Client dataset: rows in memory, optionally read from a provider query (its parameters passed
-// on, a "DB" parameter always carrying the session's database number). The first "PK_..." field
-// (not PK_AD_REQ or PK_ORIGEM) is its key and the "DB" field its database number: both join the
-// update key; a new row gets the session's database number and a temporary negative key unique
-// within the dataset. In support mode a post lists the required fields left empty.
+// Client dataset: rows in memory, optionally read from a provider query and written back through
+// it (MemDataSet); a "DB" parameter always carries the session's database number. The first "PK_..."
+// field (not PK_AD_REQ or PK_ORIGEM) is its key and the "DB" field its database number: both join
+// the update key; a new row gets the session's database number and a temporary negative key unique
+// within the dataset, however the row is started (Append, Insert, Edit on an empty dataset). In
+// support mode a post lists the required fields left empty, however the post is reached.
 class TClientDataSet : public MemDataSet {
 public:
     TClientDataSet() = default;
-
-    // Parameters (names compared without regard to case).
-    Param& CreateParam(const QString& name);
-    int ParamCount() const { return static_cast<int>(FParams.size()); }
-    Param& Params(int index);
-    Param* FindParam(const QString& name);
-    Param& ParamByName(const QString& name); // throws DbError(Usage) when absent
-
-    // Query whose rows make the data packet of Open; CommandText, when not blank, becomes its SQL.
-    void SetProvider(Query* provider) { FProvider = provider; }
-    Query* Provider() const { return FProvider; }
-    QString CommandText;
-
-    // Editing with the new-record and before-post steps of this class.
-    void Append();
-    void Insert();
-    void Post();
 
     const QString& PKField() const { return FPK; }
     const QString& DBField() const { return FDB; }
@@ -153,20 +137,17 @@ public:
 protected:
     void InternalOpen() override; // before-open step, then the provider's packet
     void DoOpen() override;       // finds the key and database-number fields
-    // Takes a packet of rows: the packet's structure when the dataset has none, else its rows by
-    // field name. A packet lacking a field of the dataset is refused and logged. True when taken.
-    bool AddDataPacket(DataSet& pacote);
+    void DoOnNewRecord() override;
+    void DoBeforePost() override;
+    // Takes a packet of rows as MemDataSet does; a refused packet is logged, never raised.
+    bool AddDataPacket(DataSet& pacote) override;
 
 private:
     void EncontraCampos();
     void PreparaCampo(const QString& nome);
-    void PassoNovoRegistro(const std::function<void(DataSet&)>& evento);
     void PassoAntesPost();
     void ChaveTemporaria(Field& chave);
-    void Insere(bool append);
 
-    std::vector<Param> FParams;
-    Query* FProvider = nullptr;
     QString FPK;
     QString FDB;
 };

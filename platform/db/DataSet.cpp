@@ -623,8 +623,7 @@ void DataSet::beginInsert(bool append)
     d->editing.reset();
     m_state = DataSetState::Insert;
     try {
-        if (OnNewRecord)
-            OnNewRecord(*this);
+        DoOnNewRecord();
         if (OnCalcFields && d->hasCalc())
             calcRow(d->buffer);
     } catch (...) {
@@ -635,6 +634,18 @@ void DataSet::beginInsert(bool append)
     if (AfterInsert)
         AfterInsert(*this);
     scrolled();
+}
+
+void DataSet::DoOnNewRecord()
+{
+    if (OnNewRecord)
+        OnNewRecord(*this);
+}
+
+void DataSet::DoBeforePost()
+{
+    if (BeforePost)
+        BeforePost(*this);
 }
 
 void DataSet::Append()
@@ -673,8 +684,7 @@ void DataSet::Post()
     checkActive();
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
         return;
-    if (BeforePost)
-        BeforePost(*this);
+    DoBeforePost();
     for (size_t i = 0; i < d->fields.size(); ++i) {
         const Field& f = *d->fields[i];
         if (f.Required && !f.Def().calculated && (d->buffer[i].isNull() || !d->buffer[i].isValid()))

@@ -161,6 +161,16 @@ public:
     const std::vector<std::shared_ptr<RowData>>& Rows() const;
     const std::vector<FieldDef>& FieldDefs() const;
 
+    // Change log for the writers of changes (Query, a client dataset's provider): rows in log order
+    // with their status, new values and old values (nulls for an inserted row).
+    struct Change {
+        UpdateStatus status;
+        std::vector<QVariant> values;
+        std::vector<QVariant> oldValues;
+        std::shared_ptr<RowData> row;
+    };
+    std::vector<Change> PendingChanges() const;
+
 protected:
     // Subclasses fill rows (field values in definition order, calculated fields left null).
     void SetRows(std::vector<std::vector<QVariant>> rows);
@@ -171,17 +181,14 @@ protected:
     virtual void InternalOpen() {}
     // Hook run by Open after the rows are in place and before AfterOpen.
     virtual void DoOpen() {}
+    // Steps of Append/Insert and Post that a subclass extends, whoever calls them (a grid, Edit on an
+    // empty dataset, a move off an edited row). The new-record step fires OnNewRecord on the new
+    // buffer; the before-post step fires BeforePost and runs before the required-field check. An
+    // override calls the base step first so that the event keeps its place.
+    virtual void DoOnNewRecord();
+    virtual void DoBeforePost();
     // Writes a change at once when CachedUpdates is off (Post/Delete); the default merges it.
     virtual void ApplyImmediate() { CommitUpdates(); }
-    // Change log for ApplyUpdates: rows in log order with their status, new and old values.
-    struct Change {
-        UpdateStatus status;
-        std::vector<QVariant> values;
-        std::vector<QVariant> oldValues;
-        std::shared_ptr<RowData> row;
-    };
-    std::vector<Change> PendingChanges() const;
-
     friend class Field;
     QVariant RawValue(int index) const;
     QVariant RawOldValue(int index) const;

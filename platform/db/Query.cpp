@@ -156,6 +156,48 @@ int Param::AsInteger() const
 }
 
 // ---------------------------------------------------------------------------------------------
+// ParamSet
+
+Param& ParamSet::At(int index)
+{
+    if (index < 0 || index >= Count())
+        throw DbError(DbError::Kind::Usage, QStringLiteral("List index out of bounds (%1)").arg(index));
+    return m_items[static_cast<size_t>(index)];
+}
+
+Param* ParamSet::Find(const QString& name)
+{
+    for (Param& p : m_items)
+        if (p.Name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+Param& ParamSet::ByName(const QString& name)
+{
+    Param* p = Find(name);
+    if (!p)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Parameter '%1' not found").arg(name));
+    return *p;
+}
+
+Param& ParamSet::Add(const QString& name)
+{
+    if (Param* p = Find(name))
+        return *p;
+    m_items.emplace_back(name);
+    return m_items.back();
+}
+
+ParamList ParamSet::Values() const
+{
+    ParamList list;
+    for (const Param& p : m_items)
+        list.emplace_back(p.Name(), p.Value());
+    return list;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Query
 
 Query::Query(Connection* connection)
@@ -182,53 +224,37 @@ void Query::SetSQL(const QString& sql)
 {
     Close();
     m_sql = sql;
-    std::vector<Param> params;
+    ParamSet params;
     for (const QString& name : ParseParams(sql, nullptr)) {
-        if (std::any_of(params.begin(), params.end(), [&name](const Param& p) { return p.Name() == name; }))
+        if (params.Find(name))
             continue;
-        Param p(name);
-        if (const Param* old = FindParam(name))
+        Param& p = params.Add(name);
+        if (const Param* old = m_params.Find(name))
             p.SetValue(old->Value());
-        params.push_back(p);
     }
     m_params = std::move(params);
+    m_columns.clear();
     m_keyCache.clear();
 }
 
 int Query::ParamCount() const
 {
-    return static_cast<int>(m_params.size());
+    return m_params.Count();
 }
 
 Param& Query::Params(int index)
 {
-    if (index < 0 || index >= ParamCount())
-        throw DbError(DbError::Kind::Usage, QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_params[static_cast<size_t>(index)];
+    return m_params.At(index);
 }
 
 Param* Query::FindParam(const QString& name)
 {
-    for (Param& p : m_params)
-        if (p.Name().compare(name, Qt::CaseInsensitive) == 0)
-            return &p;
-    return nullptr;
+    return m_params.Find(name);
 }
 
 Param& Query::ParamByName(const QString& name)
 {
-    Param* p = FindParam(name);
-    if (!p)
-        throw DbError(DbError::Kind::Usage, QStringLiteral("Parameter '%1' not found").arg(name));
-    return *p;
-}
-
-ParamList Query::paramList() const
-{
-    ParamList list;
-    for (const Param& p : m_params)
-        list.emplace_back(p.Name(), p.Value());
-    return list;
+    return m_params.ByName(name);
 }
 
 void Query::Open()
@@ -239,28 +265,53 @@ void Query::Open()
     DataSet::Open();
 }
 
+namespace {
+// Field names of result columns: repeated names get a suffix, as the class library does: ID, ID_1, ...
+std::vector<QString> fieldNames(const std::vector<Column>& columns)
+{
+    std::vector<QString> names;
+    QStringList used;
+    for (const Column& col : columns) {
+        QString name = col.name;
+        for (int k = 1; used.contains(name.toUpper()); ++k)
+            name = col.name + QLatin1Char('_') + QString::number(k);
+        used << name.toUpper();
+        names.push_back(name);
+    }
+    return names;
+}
+} // namespace
+
 void Query::InternalOpen()
 {
     Connection& c = connection();
-    Result r = c.impl()->run(Connection::Impl::resolve(m_sql, paramList()), Fetch::All);
+    Result r = c.impl()->run(Connection::Impl::resolve(m_sql, m_params.Values()), Fetch::All);
     if (r.columns.empty())
         throw DbError(DbError::Kind::Usage, QStringLiteral("%1: the statement returns no result set").arg(Name));
+    const std::vector<QString> names = fieldNames(r.columns);
     std::vector<FieldDef> defs;
-    m_origins.clear();
-    QStringList used;
-    for (const Column& col : r.columns) {
-        FieldDef def = col.fieldDef();
-        // Repeated column names get a suffix, as the class library does: ID, ID_1, ...
-        QString name = def.name;
-        for (int k = 1; used.contains(name.toUpper()); ++k)
-            name = def.name + QLatin1Char('_') + QString::number(k);
-        def.name = name;
-        used << name.toUpper();
+    m_columns.clear();
+    for (size_t i = 0; i < r.columns.size(); ++i) {
+        FieldDef def = r.columns[i].fieldDef();
+        def.name = names[i];
         defs.push_back(def);
-        m_origins.emplace_back(col.relation, col.field);
+        m_columns.push_back({names[i], r.columns[i].relation, r.columns[i].field});
     }
     SetDataFieldDefs(defs);
     SetRows(std::move(r.rows));
+}
+
+// The statement prepared and its cursor opened without fetching: the result columns only.
+void Query::describe()
+{
+    Connection& c = connection();
+    const Result r = c.impl()->run(Connection::Impl::resolve(m_sql, m_params.Values()), Fetch::None);
+    if (r.columns.empty())
+        throw DbError(DbError::Kind::Usage, QStringLiteral("%1: the statement returns no result set").arg(Name));
+    const std::vector<QString> names = fieldNames(r.columns);
+    m_columns.clear();
+    for (size_t i = 0; i < r.columns.size(); ++i)
+        m_columns.push_back({names[i], r.columns[i].relation, r.columns[i].field});
 }
 
 void Query::Close()
@@ -281,7 +332,7 @@ long long Query::ExecSQL()
 {
     Connection& c = connection();
     c.updateActivity();
-    m_rowsAffected = c.impl()->run(Connection::Impl::resolve(m_sql, paramList()), Fetch::None).affected;
+    m_rowsAffected = c.impl()->run(Connection::Impl::resolve(m_sql, m_params.Values()), Fetch::None).affected;
     return m_rowsAffected;
 }
 
@@ -309,9 +360,9 @@ QString Query::UpdateTable() const
         static const QRegularExpression regular(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
         return regular.match(m_updateTable).hasMatch() ? m_updateTable.toUpper() : m_updateTable;
     }
-    for (const auto& o : m_origins)
-        if (!o.first.isEmpty())
-            return o.first;
+    for (const ResultColumn& c : m_columns)
+        if (!c.relation.isEmpty())
+            return c.relation;
     return QString();
 }
 
@@ -333,31 +384,48 @@ QStringList Query::primaryKey(const QString& table)
     return key;
 }
 
-int Query::ApplyUpdates()
+int Query::ApplyUpdates(ChangeLog log)
 {
     if (!Active())
         throw DbError(DbError::Kind::Usage, QStringLiteral("Cannot perform this operation on a closed dataset"));
     CheckBrowseMode();
-    const std::vector<Change> changes = PendingChanges();
+    const int written = ApplyChangesOf(*this);
+    if (log == ChangeLog::Clear)
+        CommitUpdates();
+    return written;
+}
+
+int Query::ApplyChangesOf(DataSet& source)
+{
+    const std::vector<Change> changes = source.PendingChanges();
     if (changes.empty())
         return 0;
     Connection& conn = connection();
+    if (m_columns.empty())
+        describe();
     const QString table = UpdateTable();
     if (table.isEmpty())
         throw DbError(DbError::Kind::Usage, QStringLiteral("%1: Update table undefined").arg(Name));
 
-    // Columns of the update table, by field index.
+    // The column of the update table behind each field of the source, by field index (empty: none).
+    const std::vector<Field*> fields = source.AllFields();
+    std::vector<QString> columns(fields.size());
+    for (Field* f : fields) {
+        if (f->Def().calculated)
+            continue;
+        for (const ResultColumn& c : m_columns)
+            if (c.name.compare(f->FieldName(), Qt::CaseInsensitive) == 0) {
+                if (c.relation == table)
+                    columns[static_cast<size_t>(f->Index())] = c.column;
+                break;
+            }
+    }
+    const auto columnOf = [&columns](int i) { return columns[static_cast<size_t>(i)]; };
     std::vector<int> writable;
     std::vector<int> keys;
-    const std::vector<Field*> fields = AllFields();
-    const auto columnOf = [this](int i) { return m_origins[static_cast<size_t>(i)].second; };
-    const auto ofTable = [this, &table](int i) {
-        return i < static_cast<int>(m_origins.size()) && !m_origins[static_cast<size_t>(i)].second.isEmpty()
-               && m_origins[static_cast<size_t>(i)].first == table;
-    };
     for (Field* f : fields) {
         const int i = f->Index();
-        if (f->Def().calculated || !ofTable(i))
+        if (columnOf(i).isEmpty())
             continue;
         if (f->InKey)
             keys.push_back(i);
@@ -366,15 +434,12 @@ int Query::ApplyUpdates()
     }
     if (keys.empty()) {
         for (const QString& column : primaryKey(table)) {
-            int found = -1;
-            for (Field* f : fields)
-                if (!f->Def().calculated && ofTable(f->Index()) && columnOf(f->Index()) == column)
-                    found = f->Index();
-            if (found < 0) {
+            const auto it = std::find(columns.begin(), columns.end(), column);
+            if (it == columns.end()) {
                 keys.clear();
                 break;
             }
-            keys.push_back(found);
+            keys.push_back(static_cast<int>(it - columns.begin()));
         }
     }
     const bool needKeys = std::any_of(changes.begin(), changes.end(),
@@ -484,6 +549,5 @@ int Query::ApplyUpdates()
     for (KeyUpdate& ku : returned)
         for (auto& [index, value] : ku.values)
             ku.row->values[static_cast<size_t>(index)] = value;
-    CommitUpdates();
     return written;
 }

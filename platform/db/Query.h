@@ -29,6 +29,27 @@ private:
     QVariant m_value;
 };
 
+// Named parameters in order of creation; names compared without regard to case.
+class ParamSet {
+public:
+    int Count() const { return static_cast<int>(m_items.size()); }
+    Param& At(int index);                           // throws DbError(Usage) when out of range
+    Param* Find(const QString& name);
+    Param& ByName(const QString& name);             // throws DbError(Usage) when absent
+    Param& Add(const QString& name);                // the parameter of that name when there is one
+    ParamList Values() const;
+    std::vector<Param>& Items() { return m_items; }
+    const std::vector<Param>& Items() const { return m_items; }
+
+private:
+    std::vector<Param> m_items;
+};
+
+// What ApplyUpdates does with the change log once the changes are written: clear it (the rows
+// become unmodified), or keep it until CommitUpdates, so that CancelUpdates still restores the
+// rows when the caller's transaction is rolled back afterwards.
+enum class ChangeLog { Clear, KeepUntilCommit };
+
 class Query : public DataSet {
 public:
     explicit Query(Connection* connection = nullptr);
@@ -60,24 +81,37 @@ public:
     QString UpdateTable() const;
     // Writes the change log in one transaction (the connection's own when one is open, else a new
     // one committed at the end). On failure everything is rolled back, the log is kept and the
-    // error is thrown. Returns the number of rows written; clears the log on success.
-    int ApplyUpdates();
+    // error is thrown. Returns the number of rows written. On success the log is cleared, or kept
+    // until CommitUpdates (a later ApplyUpdates writes it all again).
+    int ApplyUpdates(ChangeLog log = ChangeLog::Clear);
+
+    // Writes the change log of another dataset whose fields are this query's columns by name (a
+    // client dataset with this query as its provider), as ApplyUpdates does: the source's fields
+    // give the key (InKey; else the table's primary key) and the written columns (InUpdate), keys
+    // the database fills come back into the source's rows. The log itself is left to the caller.
+    // The statement is described first when it was not opened since its text was set.
+    int ApplyChangesOf(DataSet& source);
 
 protected:
     void InternalOpen() override;
     void ApplyImmediate() override { ApplyUpdates(); }
 
 private:
-    ParamList paramList() const;
+    struct ResultColumn {
+        QString name;       // field name (repeated names suffixed _1, _2, ...)
+        QString relation;   // table or view, empty for computed columns
+        QString column;     // column of the relation
+    };
+    void describe();
     QStringList primaryKey(const QString& table);
     Connection& connection() const;
 
     Connection* m_connection = nullptr;
     QString m_sql;
     QString m_updateTable;
-    std::vector<Param> m_params;
+    ParamSet m_params;
     long long m_rowsAffected = 0;
-    std::vector<std::pair<QString, QString>> m_origins; // (relation, column) of each result column
+    std::vector<ResultColumn> m_columns; // of the statement as last opened or described
     std::vector<std::pair<QString, QStringList>> m_keyCache;
 };
 

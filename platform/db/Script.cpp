@@ -26,9 +26,9 @@ QString stripLeading(const QString& s)
     }
     return s.mid(i).trimmed();
 }
+} // namespace
 
-// isql commands that are no SQL: skipped by RunScript.
-bool isIsqlCommand(const QString& stmt)
+bool IsIsqlCommand(const QString& stmt)
 {
     static const QRegularExpression re(
         QStringLiteral("^SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL|AUTO|ECHO|LIST|BAIL|HEADING|STATS|PLAN|PLANONLY|COUNT|"
@@ -37,13 +37,12 @@ bool isIsqlCommand(const QString& stmt)
     return re.match(stmt).hasMatch();
 }
 
-bool isCommitOrRollback(const QString& stmt)
+bool IsCommitOrRollback(const QString& stmt)
 {
     static const QRegularExpression re(QStringLiteral("^(COMMIT|ROLLBACK)(\\s+WORK)?$"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(stmt).hasMatch();
 }
-} // namespace
 
 QStringList SplitScript(const QString& script)
 {
@@ -106,7 +105,7 @@ QStringList SplitScript(const QString& script)
 void RunScript(Connection& connection, const QString& script)
 {
     for (const QString& stmt : SplitScript(script)) {
-        if (isIsqlCommand(stmt) || isCommitOrRollback(stmt))
+        if (IsIsqlCommand(stmt) || IsCommitOrRollback(stmt))
             continue;
         try {
             connection.impl()->run(fbdb::Positional{stmt, {}}, fbdb::Fetch::None);

@@ -6,6 +6,10 @@
 
 #include <QStringList>
 
+// An isql command that is no SQL ("SET SQL DIALECT 3", "SET NAMES ...", "SET TERM ...", ...): skipped.
+bool IsIsqlCommand(const QString& stmt);
+// "COMMIT", "ROLLBACK", with or without "WORK" (any case): transaction control of a script.
+bool IsCommitOrRollback(const QString& stmt);
 // Splits a script into statements (without terminators, trimmed, empty ones dropped).
 QStringList SplitScript(const QString& script);
 // Runs every statement in a transaction of its own, committed at once (DDL is usable by the next

@@ -223,15 +223,24 @@ TEST_P(DmFDTest, SalvarQueryOfSeveralQueries)
     EXPECT_TRUE(a.fd->SalvarQuery(cnx, {empresas.get(), parametros.get()}, 0));
     EXPECT_FALSE(cnx.inTransaction());
     novaEmpresa(11);
+    ASSERT_TRUE(empresas->Locate({Q("EMPRESA")}, {1}));
+    const QString nome = empresas->FieldByName(Q("NOME")).AsString();
+    empresas->Edit();
+    empresas->FieldByName(Q("NOME")).SetAsString(Q("DESFEITO"));
+    empresas->Post();
     novoParametro(1, Q("B")); // key of an existing row
     EXPECT_FALSE(a.fd->SalvarQuery(cnx, {empresas.get(), parametros.get()}, 0));
     EXPECT_FALSE(cnx.inTransaction());
     EXPECT_FALSE(empresas->UpdatesPending());
     EXPECT_FALSE(parametros->UpdatesPending());
-    EXPECT_EQ(empresas->RecordCount(), 3); // shows the database's rows again
+    // The changes written and rolled back are undone in the query too: its rows as read.
+    EXPECT_EQ(empresas->RecordCount(), 3);
     EXPECT_FALSE(empresas->Locate({Q("EMPRESA")}, {11}));
+    ASSERT_TRUE(empresas->Locate({Q("EMPRESA")}, {1}));
+    EXPECT_EQ(empresas->FieldByName(Q("NOME")).AsString(), nome);
     auto outra = a.db.connect();
     EXPECT_EQ(conta(*outra, Q("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA IN (10, 11)")), 1);
+    EXPECT_EQ(conta(*outra, Q("SELECT COUNT(*) FROM TABEMPRESA WHERE NOME = 'DESFEITO'")), 0);
     EXPECT_EQ(conta(*outra, Q("SELECT COUNT(*) FROM CONFIG_ZOMP WHERE MODULO = 'TESTE'")), 1);
 
     // One after the other: the first stays saved when the second fails.

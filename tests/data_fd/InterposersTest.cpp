@@ -357,6 +357,98 @@ TEST_F(ChavesTest, SupportModeListsEmptyRequiredFieldsAndThePostGoesOn)
                                           "NOME()\r"));
 }
 
+TEST_F(ChavesTest, ClientDataSetRulesRunWhenTheBaseClassStartsOrPostsTheRow)
+{
+    MensagensCapturadas mensagens;
+    DefineChavesLinhaComando(true, false);
+    TClientDataSet cds;
+    cds.Name = Q("cdsGrade");
+    defineCampos(cds);
+    cds.AddFieldDef(campo(Q("CIDADE"), FieldType::VarChar, 20, true));
+    cds.CreateDataSet();
+    cds.FieldByName(Q("CIDADE")).Required = false;
+    DataSet& grade = cds; // the way a grid or a shared routine reaches it
+
+    // Edit on an empty dataset starts a new row with the key and the database number.
+    grade.Edit();
+    ASSERT_EQ(grade.State(), DataSetState::Insert);
+    const qint64 primeira = grade.FieldByName(Q("PK_ITEM")).AsLargeInt();
+    EXPECT_LT(primeira, 0);
+    EXPECT_EQ(grade.FieldByName(Q("DB")).AsInteger(), -1);
+    // Moving off the row posts it: the support-mode check runs.
+    grade.First();
+    EXPECT_EQ(grade.State(), DataSetState::Browse);
+    ASSERT_EQ(mensagens.textos.size(), 1);
+    EXPECT_TRUE(mensagens.textos.first().endsWith(Q("**cdsGrade**\rCIDADE()\r")));
+
+    // Insert and CheckBrowseMode of the base class.
+    grade.Insert();
+    const qint64 segunda = grade.FieldByName(Q("PK_ITEM")).AsLargeInt();
+    EXPECT_LT(segunda, 0);
+    EXPECT_NE(segunda, primeira);
+    grade.FieldByName(Q("CIDADE")).SetAsString(Q("Dourados"));
+    grade.CheckBrowseMode();
+    EXPECT_EQ(mensagens.textos.size(), 1); // nothing left empty
+
+    // An edit posted by a move goes through the check as well.
+    grade.Last();
+    grade.Edit();
+    grade.FieldByName(Q("CIDADE")).Clear();
+    grade.Prior();
+    EXPECT_EQ(mensagens.textos.size(), 2);
+    EXPECT_EQ(grade.RecordCount(), 2);
+}
+
+TEST_P(InterposersDbTest, ClientDataSetWritesItsChangesBackThroughTheProvider)
+{
+    AmbienteFD a(GetParam(), {Q("data/core_multi.sql")});
+    a.sessao(Q("MASTER"), Q("2"));
+    TFDQuery provedor(a.d->Conexao.get());
+    TClientDataSet cds;
+    cds.SetProvider(&provedor);
+    cds.CommandText = Q("SELECT PK_TABEMPRESA, DB, EMPRESA, NOME FROM TABEMPRESA WHERE DB = :DB ORDER BY EMPRESA");
+    cds.CreateParam(Q("DB"));
+    cds.Open();
+    ASSERT_EQ(cds.RecordCount(), 1);
+    const qint64 existente = cds.FieldByName(Q("PK_TABEMPRESA")).AsLargeInt();
+
+    // A new row started by the base class: temporary key, the session's database number.
+    DataSet& grade = cds;
+    grade.Append();
+    const qint64 temporaria = grade.FieldByName(Q("PK_TABEMPRESA")).AsLargeInt();
+    EXPECT_LT(temporaria, 0);
+    grade.FieldByName(Q("EMPRESA")).SetAsInteger(7);
+    grade.FieldByName(Q("NOME")).SetAsString(Q("FUNDO SETE"));
+    grade.First();
+    grade.Edit();
+    grade.FieldByName(Q("NOME")).SetAsString(Q("PREFEITURA DOIS ALTERADA"));
+    grade.Post();
+    EXPECT_EQ(cds.ApplyUpdates(), 2);
+    EXPECT_FALSE(cds.UpdatesPending());
+
+    // The database gave the new row its key, which came back into the dataset.
+    ASSERT_TRUE(cds.Locate({Q("EMPRESA")}, {7}));
+    const qint64 definitiva = cds.FieldByName(Q("PK_TABEMPRESA")).AsLargeInt();
+    EXPECT_GT(definitiva, 0);
+    auto outra = a.db.connect();
+    const Row nova = outra->selectOne(Q("SELECT PK_TABEMPRESA, DB, NOME FROM TABEMPRESA WHERE EMPRESA = 7"));
+    ASSERT_FALSE(nova.isEmpty());
+    EXPECT_EQ(dbvalue::toInt64(nova.value(Q("PK_TABEMPRESA"))), definitiva);
+    EXPECT_EQ(dbvalue::toInt64(nova.value(Q("DB"))), 2);
+    EXPECT_EQ(dbvalue::toString(nova.value(Q("NOME"))), Q("FUNDO SETE"));
+    EXPECT_EQ(dbvalue::toString(outra->selectOne(Q("SELECT NOME FROM TABEMPRESA WHERE PK_TABEMPRESA = :PK"),
+                                                 {{Q("PK"), existente}})
+                                    .value(Q("NOME"))),
+              Q("PREFEITURA DOIS ALTERADA"));
+
+    // Deleted by its key and database number; the other entity's rows stay.
+    const qint64 antes = dbvalue::toInt64(outra->selectOne(Q("SELECT COUNT(*) AS N FROM TABEMPRESA")).value(Q("N")));
+    cds.Delete();
+    EXPECT_EQ(cds.ApplyUpdates(), 1);
+    EXPECT_EQ(dbvalue::toInt64(outra->selectOne(Q("SELECT COUNT(*) AS N FROM TABEMPRESA")).value(Q("N"))), antes - 1);
+    EXPECT_TRUE(outra->selectOne(Q("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = 7")).isEmpty());
+}
+
 TEST_P(InterposersDbTest, ClientDataSetParameterDbCarriesTheSessionsDatabaseNumber)
 {
     AmbienteFD a(GetParam(), {Q("data/core_multi.sql")});

@@ -3,6 +3,7 @@
 #include "data/Instalacao.h"
 #include "platform/db/Connection.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -105,6 +106,22 @@ TEST_P(FDScriptsBanco, ServerVersionIsFirebird30)
     EXPECT_EQ(s.getParams.GetSiglaFD, QStringLiteral("FB30"));
     EXPECT_EQ(s.getParams.GetDescFD, QStringLiteral("FireBird 3.0"));
     EXPECT_EQ(s.getParams.GetVrsFBClientRequired, QString());
+}
+
+TEST_P(FDScriptsBanco, ServerPathIsReadWithTheAdministratorLogin)
+{
+    TestDatabase db(GetParam(), {QStringLiteral("schema/core.sql")});
+    TFDScripts s;
+    aponta(s, db);
+    s.paramsConfig.User_Name = QStringLiteral("NINGUEM"); // the path does not use the run's login
+    s.paramsConfig.Default_Password = db.params().password;
+    const QString caminho = s.getCaminhoFD();
+    // The server runs on this machine: its installation folder holds its configuration file.
+    EXPECT_TRUE(QFileInfo::exists(QDir(caminho).filePath(QStringLiteral("firebird.conf")))) << caminho.toStdString();
+    if (GetParam() == DbMode::Server) {
+        s.paramsConfig.Default_Password = QStringLiteral("nao-e-a-senha");
+        EXPECT_THROW(s.getCaminhoFD(), DbError);
+    }
 }
 
 TEST_P(FDScriptsBanco, DatabaseStructureVersion)

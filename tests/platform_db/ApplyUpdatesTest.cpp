@@ -18,6 +18,21 @@ void openPessoa(Query& q)
     q.Open();
 }
 
+// Three changes in the log: row 1 renamed "alterada", a new row (newId, newName), row 3 deleted.
+void threeChanges(Query& q, int newId, const QString& newName)
+{
+    ASSERT_TRUE(q.Locate({QStringLiteral("ID")}, {1}));
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("alterada"));
+    q.Post();
+    q.Append();
+    q.FieldByName(QStringLiteral("ID")).SetAsInteger(newId);
+    q.FieldByName(QStringLiteral("NOME")).SetAsString(newName);
+    q.Post();
+    ASSERT_TRUE(q.Locate({QStringLiteral("ID")}, {3}));
+    q.Delete();
+}
+
 TEST_P(ApplyUpdatesTest, MixedChangesLandTogetherWithExactValues)
 {
     Query q(conn.get());
@@ -66,16 +81,8 @@ TEST_P(ApplyUpdatesTest, AFailureRollsBackTheWholeBatchAndKeepsTheLog)
 {
     Query q(conn.get());
     openPessoa(q);
-    ASSERT_TRUE(q.Locate({QStringLiteral("ID")}, {1}));
-    q.Edit();
-    q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("alterada"));
-    q.Post();
-    q.Append();
-    q.FieldByName(QStringLiteral("ID")).SetAsInteger(2); // key of an existing row
-    q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("duplicada"));
-    q.Post();
-    ASSERT_TRUE(q.Locate({QStringLiteral("ID")}, {3}));
-    q.Delete();
+    threeChanges(q, 2, QStringLiteral("duplicada")); // key of an existing row
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
 
     try {
         q.ApplyUpdates();
@@ -119,6 +126,49 @@ TEST_P(ApplyUpdatesTest, InsideTheCallersTransactionOnlyTheBatchIsUndone)
     EXPECT_EQ(nameOf(*conn, 61), QStringLiteral("<none>"));
     conn->commit();
     EXPECT_EQ(nameOf(*conn, 60), QStringLiteral("antes"));
+}
+
+TEST_P(ApplyUpdatesTest, AKeptLogOutlivesTheCallersRollbackUntilCommitUpdates)
+{
+    Query q(conn.get());
+    openPessoa(q);
+    threeChanges(q, 50, QStringLiteral("nova"));
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+
+    // Written in the caller's transaction, which is then rolled back: the log restores the rows.
+    conn->startTransaction();
+    EXPECT_EQ(q.ApplyUpdates(ChangeLog::KeepUntilCommit), 3);
+    EXPECT_EQ(nameOf(*conn, 50), QStringLiteral("nova"));
+    EXPECT_EQ(q.ChangeCount(), 3);
+    ASSERT_TRUE(q.Locate({QStringLiteral("ID")}, {1}));
+    EXPECT_EQ(q.RowUpdateStatus(), UpdateStatus::Modified);
+    conn->rollback();
+    q.CancelUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(q.RecordCount(), 3);
+    ASSERT_TRUE(q.Locate({QStringLiteral("ID")}, {1}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Primeira"));
+    EXPECT_TRUE(q.Locate({QStringLiteral("ID")}, {3}));
+    EXPECT_FALSE(q.Locate({QStringLiteral("ID")}, {50}));
+    EXPECT_EQ(nameOf(*conn, 1), QStringLiteral("Primeira"));
+    EXPECT_EQ(nameOf(*conn, 50), QStringLiteral("<none>"));
+
+    // After a rollback the same log is written again; CommitUpdates then makes the rows unmodified.
+    ASSERT_TRUE(q.Locate({QStringLiteral("ID")}, {1}));
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("de novo"));
+    q.Post();
+    conn->startTransaction();
+    EXPECT_EQ(q.ApplyUpdates(ChangeLog::KeepUntilCommit), 1);
+    conn->rollback();
+    conn->startTransaction();
+    EXPECT_EQ(q.ApplyUpdates(ChangeLog::KeepUntilCommit), 1);
+    conn->commit();
+    q.CommitUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(q.RowUpdateStatus(), UpdateStatus::Unmodified);
+    EXPECT_EQ(nameOf(*conn, 1), QStringLiteral("de novo"));
+    EXPECT_EQ(q.ApplyUpdates(ChangeLog::KeepUntilCommit), 0);
 }
 
 TEST_P(ApplyUpdatesTest, KeysFromInKeyFromThePrimaryKeyAndFromTheDatabase)

@@ -1,4 +1,5 @@
 // Dataset behaviour on in-memory rows: states, events, cached changes, filters, calculated fields, sort.
+#include "platform/db/DbError.h"
 #include "platform/db/MemDataSet.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,92 @@ TEST_F(DataSetTest, FiltersSortAndLocate)
     EXPECT_EQ(names(), (QStringList{QStringLiteral("caju"), QStringLiteral("Abacate"), QStringLiteral("banana")}));
     ds.SortBy(QString());
     EXPECT_EQ(names(), (QStringList{QStringLiteral("banana"), QStringLiteral("Abacate"), QStringLiteral("caju")}));
+}
+
+// A dataset whose new-record and before-post steps fill the required ID and record their place.
+class StampedDataSet : public MemDataSet {
+public:
+    QStringList* seen = nullptr;
+    int next = 100;
+
+protected:
+    void DoOnNewRecord() override
+    {
+        MemDataSet::DoOnNewRecord();
+        *seen << QStringLiteral("new-record step");
+        if (FieldByName(QStringLiteral("ID")).IsNull())
+            FieldByName(QStringLiteral("ID")).SetAsInteger(next++);
+    }
+    void DoBeforePost() override
+    {
+        MemDataSet::DoBeforePost();
+        *seen << QStringLiteral("before-post step");
+        Field& nome = FieldByName(QStringLiteral("NOME"));
+        if (!nome.IsNull())
+            nome.SetAsString(nome.AsString().toUpper());
+    }
+};
+
+TEST(DataSetSteps, SubclassStepsRunAfterTheEventsWhoeverStartsTheRowOrThePost)
+{
+    QStringList seen;
+    StampedDataSet stamped;
+    stamped.seen = &seen;
+    stamped.AddFieldDef(def(QStringLiteral("ID"), FieldType::Integer, 0, 0, true));
+    stamped.AddFieldDef(def(QStringLiteral("NOME"), FieldType::VarChar, 40, 0, true));
+    stamped.OnNewRecord = [&seen](DataSet&) { seen << QStringLiteral("OnNewRecord"); };
+    stamped.BeforePost = [&seen](DataSet& d) {
+        seen << QStringLiteral("BeforePost");
+        // The step comes after the event: the event sees the text as typed.
+        EXPECT_EQ(d.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("ana"));
+    };
+    stamped.CreateDataSet();
+    DataSet& ds = stamped; // the way a grid or a shared routine reaches it
+
+    // Edit on an empty dataset starts a new row; the step fills the required ID before the check.
+    ds.Edit();
+    EXPECT_EQ(ds.State(), DataSetState::Insert);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(), 100);
+    ds.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("ana"));
+    // Moving off the row posts it through the before-post step.
+    ds.First();
+    EXPECT_EQ(ds.State(), DataSetState::Browse);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("ANA"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("OnNewRecord"), QStringLiteral("new-record step"),
+                                 QStringLiteral("BeforePost"), QStringLiteral("before-post step")}));
+
+    // Insert and CheckBrowseMode of the base class.
+    seen.clear();
+    stamped.BeforePost = {};
+    ds.Insert();
+    ds.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("bia"));
+    ds.CheckBrowseMode();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(), 101);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("BIA"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("OnNewRecord"), QStringLiteral("new-record step"),
+                                 QStringLiteral("before-post step")}));
+
+    // The required-field check still follows the step: a row without NOME is refused.
+    ds.Append();
+    try {
+        ds.Post();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::RequiredField);
+        EXPECT_EQ(e.message(), QStringLiteral("Field 'NOME' must have a value"));
+    }
+    ds.Cancel();
+
+    // An edit of an existing row goes through the before-post step only.
+    seen.clear();
+    ds.Last();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("ana maria"));
+    ds.Prior();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("before-post step")});
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("ANA MARIA"));
+    EXPECT_EQ(ds.RecordCount(), 2);
 }
 
 TEST(DataSetCalc, CalculatedFieldsFollowTheRow)

@@ -116,6 +116,35 @@ TEST(SplitScript, TerminatorsCommentsAndQuotes)
         EXPECT_EQ(SplitScript(c.script), c.statements) << c.script.toStdString();
 }
 
+TEST(SplitScript, IsqlCommandsAndTransactionControl)
+{
+    const struct {
+        const char* stmt;
+        bool isql;
+        bool commitOrRollback;
+    } cases[] = {
+        {"SET SQL DIALECT 3", true, false},
+        {"set names WIN1252", true, false},
+        {"SET AUTODDL ON", true, false},
+        {"SET TERM ^", true, false},
+        {"SET STATISTICS INDEX IDX_A", false, false}, // SQL, not an isql command
+        {"SET GENERATOR G TO 5", false, false},
+        {"SETTINGS", false, false},
+        {"COMMIT", false, true},
+        {"commit work", false, true},
+        {"ROLLBACK", false, true},
+        {"Rollback  Work", false, true},
+        {"COMMIT RETAIN", false, false},
+        {"ROLLBACK TO SAVEPOINT S", false, false},
+        {"COMMITTED", false, false},
+        {"INSERT INTO A VALUES (1)", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsIsqlCommand(QString::fromUtf8(c.stmt)), c.isql) << c.stmt;
+        EXPECT_EQ(IsCommitOrRollback(QString::fromUtf8(c.stmt)), c.commitOrRollback) << c.stmt;
+    }
+}
+
 TEST(DbErrorKind, FromIscCodes)
 {
     struct Case {

@@ -33,7 +33,7 @@ inline const QString kToken = QStringLiteral("amb-prod-0101");
 inline QStringList ScriptsExecucao()
 {
     QStringList scripts;
-    for (const char* s : {"schema/core.sql", "schema/fd.sql", "schema/log.sql", "schema/pcasp_cc.sql",
+    for (const char* s : {"schema/core.sql", "schema/fd.sql", "schema/log.sql", "schema/pcasp_main.sql", "schema/pcasp_cc.sql",
                           "schema/pcasp_cc_more.sql", "schema/protocolo.sql", "schema/pipeline.sql",
                           "schema/execucao_a.sql", "schema/execucao_b.sql", "schema/execucao_c.sql", "data/core.sql",
                           "data/execucao_c.sql"}) {

@@ -1,4 +1,5 @@
 #include "reporting/execucao/EtalvorJsonEmpenho.h"
+#include "reporting/execucao/EtalvorExecucaoComum.h"
 
 #include "data/CadCli.h"
 #include "data/FuncoesGerais.h"
@@ -598,50 +599,23 @@ void TEtalvorJsonEmpenho::MontaResto(const TRegistroEtalvor& r, const QString& a
 
 void TEtalvorJsonEmpenho::GravaProtocolo()
 {
-    const QString tipo1 = FRESTO ? QStringLiteral("RESTO") : QString();
-    TFDQuery q;
-    AbreQuery(q,
-              QStringLiteral("SELECT * FROM TCE_PROTOCOLO WHERE TABELA = :TABELA AND CHAVE = :CHAVE "
-                             "AND COALESCE(TIPO1, '') = :TIPO1 AND EMPRESA IS NOT DISTINCT FROM :EMPRESA "
-                             "AND TRIM(COALESCE(ENVIOU, '')) <> '' AND ENVIOU <> 'S' "
-                             "ORDER BY PK_TCE_PROTOCOLO"),
-              {{QStringLiteral("TABELA"), TabelaProtocolo()},
-               {QStringLiteral("CHAVE"), FChave},
-               {QStringLiteral("TIPO1"), tipo1},
-               {QStringLiteral("EMPRESA"), TryStrToInt(FEntidade.trimmed()) ? QVariant(StrToInt(FEntidade.trimmed()))
-                                                                             : QVariant()}});
-    q.SetUpdateTable(QStringLiteral("TCE_PROTOCOLO"));
-    if (!q.IsEmpty()) {
-        q.First();
-        q.Edit();
-    } else {
-        q.Append();
-        q.FieldByName(QStringLiteral("PK_TCE_PROTOCOLO")).SetValue(-1);
-        q.FieldByName(QStringLiteral("TABELA")).SetValue(TabelaProtocolo());
-        q.FieldByName(QStringLiteral("CHAVE")).SetValue(FChave);
-        if (FRESTO)
-            q.FieldByName(QStringLiteral("TIPO1")).SetValue(tipo1);
-        else if (FOrigemEx)
-            q.FieldByName(QStringLiteral("TIPO1")).SetValue(QString());
-        else
-            q.FieldByName(QStringLiteral("FK_DESPES")).SetValue(StrToInt64Def(FChave.trimmed(), 0));
-        if (const auto e = TryStrToInt(FEntidade.trimmed()))
-            q.FieldByName(QStringLiteral("EMPRESA")).SetValue(*e);
-    }
-    q.FieldByName(QStringLiteral("ENVIOU")).SetValue(QStringLiteral("S"));
-    q.FieldByName(QStringLiteral("DATA")).SetValue(QDate::currentDate());
-    q.FieldByName(QStringLiteral("HORA")).SetValue(QTime::currentTime());
-    q.FieldByName(QStringLiteral("CONTRATO")).SetValue(LContrato);
-    q.FieldByName(QStringLiteral("LICITACAO")).SetValue(LLicitacao);
-    q.FieldByName(QStringLiteral("CONVENIO")).SetValue(LConvenio);
-    q.FieldByName(QStringLiteral("RETORNO_REGINF")).SetValue(FCodigoRegistroETalvor);
-    const auto idRemessa = TryStrToInt(FIDRemessaETalvor.trimmed());
-    q.FieldByName(QStringLiteral("RETORNO_IDREMESSA")).SetValue(idRemessa ? QVariant(*idRemessa) : QVariant());
-    q.FieldByName(QStringLiteral("USUARIO")).SetValue(FZomp_Usuario);
-    q.FieldByName(QStringLiteral("CANCELA")).SetValue(QStringLiteral("N"));
-    q.FieldByName(QStringLiteral("TIPO_ENVIO")).SetValue(FHomologa ? 1 : 0);
-    q.Post();
-    q.ApplyUpdates();
+    // Current: "Empenhos"; remaining balance: "Empenhos Restos"; extra origin: its own kind. Each
+    // looks its row up among the rows marked and not yet sent.
+    const QString tipo = FOrigemEx ? QStringLiteral("Saldo de Origem Extra(Empenho)")
+                         : FRESTO  ? QStringLiteral("Empenhos Restos")
+                                   : QStringLiteral("Empenhos");
+    TReciboProtocolo recibo;
+    recibo.Chave = FChave;
+    recibo.Empresa = TryStrToInt(FEntidade.trimmed());
+    recibo.CodigoRegistro = FCodigoRegistroETalvor;
+    recibo.IdRemessa = FIDRemessaETalvor;
+    recibo.Usuario = FZomp_Usuario;
+    recibo.Homologa = FHomologa;
+    recibo.SomentePendentes = true;
+    recibo.Colunas = {{QStringLiteral("CONTRATO"), LContrato},
+                      {QStringLiteral("LICITACAO"), LLicitacao},
+                      {QStringLiteral("CONVENIO"), LConvenio}};
+    execucao::GravaReciboProtocolo(*Conexao(), tipo, recibo);
 }
 
 QString TEtalvorJsonEmpenho::PegaDados(const QString& aTipo, const QString& aChave)

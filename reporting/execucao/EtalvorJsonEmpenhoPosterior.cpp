@@ -1,7 +1,9 @@
 #include "reporting/execucao/EtalvorJsonEmpenhoPosterior.h"
 
 #include "data/Interposers.h"
+#include "platform/db/DbError.h"
 #include "platform/rtl/Format.h"
+#include "reporting/core/ProtocoloTCE.h"
 #include "reporting/execucao/EtalvorJsonEmpenho.h"
 
 #include <QDate>
@@ -81,24 +83,15 @@ bool TEtalvorJsonEmpenhoPosterior::MontaJson(int, const QString& aFiltroRegistro
 
 void TEtalvorJsonEmpenhoPosterior::GravaProtocolo()
 {
+    // FChave is the PK_TCE_PROTOCOLO of the commitment's "DESPES" row.
     const auto pk = TryStrToInt64(FChave.trimmed());
     if (!pk)
         return;
-    TFDQuery q;
-    AbreQuery(q,
-              QStringLiteral("SELECT * FROM TCE_PROTOCOLO WHERE TABELA = 'DESPES' AND PK_TCE_PROTOCOLO = :PK"),
-              {{QStringLiteral("PK"), *pk}});
-    if (q.IsEmpty())
-        return;
-    q.SetUpdateTable(QStringLiteral("TCE_PROTOCOLO"));
-    q.First();
-    q.Edit();
-    q.FieldByName(QStringLiteral("TABELA")).SetValue(QStringLiteral("DESPES"));
-    q.FieldByName(FVinculo.Coluna).SetValue(QStringLiteral("S"));
-    q.FieldByName(QStringLiteral("DATA")).SetValue(QDate::currentDate());
-    q.FieldByName(QStringLiteral("HORA")).SetValue(QTime::currentTime());
-    q.Post();
-    q.ApplyUpdates();
+    try {
+        TProtocoloTCE(*Conexao()).GravaEnvioPosterior(*pk, FVinculo.Coluna);
+    } catch (const DbError& e) {
+        throw std::runtime_error((QStringLiteral("Erro: ") + e.message()).toStdString());
+    }
 }
 
 TEtalvorJsonEmpenhoSemContrato::TEtalvorJsonEmpenhoSemContrato(Connection* aFDCnx, TCadCli* aCadcli,

@@ -4,6 +4,7 @@
 // liquidation number in FNumliq).
 #include "reporting/core/EtalvorJsonPadrao.h"
 #include "reporting/core/ProtocoloTCE.h"
+#include "reporting/execucao/EtalvorExecucaoComum.h"
 
 #include <QHash>
 #include <QString>
@@ -46,13 +47,6 @@ TRegistro RegistroAtual(DataSet& aDados);
 // otherwise aConsulta reads the record from the database.
 TRegistro LeRegistroCache(MemDataSet* aCache, const QString& aCampo, const QString& aChave,
                           const std::function<TRegistro()>& aConsulta);
-
-// "O Código da Unidade Orçamentária deve ser preenchido!" with its hint line.
-QString MensagemSemUnidade();
-
-// Writes the receipt of the kind named aTipo through the protocol ledger on aCnx; a database error is raised again as
-// std::runtime_error "Erro: " + its text.
-void GravaReciboProtocolo(Connection& aCnx, const QString& aTipo, const TReciboProtocolo& aRecibo);
 
 } // namespace execucao
 

@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QPainter>
 #include <QPixmap>
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
@@ -67,8 +68,10 @@ int g_sinalPipe[2] = {-1, -1};
 
 void aoSinal(int)
 {
+    const int errnoAnterior = errno; // the interrupted code reads errno after the handler
     const char c = 1;
     [[maybe_unused]] const auto r = ::write(g_sinalPipe[1], &c, 1);
+    errno = errnoAnterior;
 }
 
 void InstalaFimPorSinal(QCoreApplication& app)

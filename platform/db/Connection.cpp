@@ -303,6 +303,7 @@ void Connection::Impl::attach()
 
 void Connection::Impl::dropAttachment()
 {
+    clearInterruptedErrno();
     if (tra) {
         tra->release();
         tra = nullptr;
@@ -941,6 +942,7 @@ void Connection::close()
                 d.tra->commit(&st);
                 d.tra = nullptr;
             }
+            clearInterruptedErrno();
             d.att->detach(&st);
             d.att = nullptr;
         });
@@ -966,6 +968,7 @@ void Connection::reconnect()
                 m_impl->tra->rollback(&st);
                 m_impl->tra = nullptr;
             }
+            clearInterruptedErrno();
             m_impl->att->detach(&st);
             m_impl->att = nullptr;
         } catch (const FbException&) {
@@ -1096,6 +1099,7 @@ void Connection::createDatabase(const ConnectionParams& params, const QString& d
                 provider()->createDatabase(&st, db.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
             dpb->dispose();
             dpb = nullptr;
+            clearInterruptedErrno();
             att->detach(&st);
         } catch (...) {
             if (dpb)
@@ -1116,6 +1120,7 @@ void Connection::dropDatabase()
             d.tra->rollback(&st);
             d.tra = nullptr;
         }
+        clearInterruptedErrno();
         d.att->dropDatabase(&st);
         d.att = nullptr;
     });

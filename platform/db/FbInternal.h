@@ -7,6 +7,7 @@
 #include <firebird/Interface.h>
 
 #include <QRecursiveMutex>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,16 @@ struct Status : Firebird::ThrowStatusWrapper {
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
 };
+
+// The embedded engine, when the last attachment to a database goes (detach, drop, a released
+// attachment), repeats an fstat on the database's monitoring file for as long as errno reads EINTR,
+// without looking at the call's result: an EINTR left on the calling thread by any earlier
+// interrupted system call (a signal during the event loop's poll) makes it spin for ever.
+// Called right before those calls.
+inline void clearInterruptedErrno()
+{
+    errno = 0;
+}
 
 // A DbError from a failed status vector: every ISC code, the SQLCODE and the formatted text.
 DbError toDbError(Firebird::IStatus* status, const QString& prefix = QString(),

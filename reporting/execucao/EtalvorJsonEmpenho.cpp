@@ -16,8 +16,6 @@ const QString kCR = QStringLiteral("\r");
 const QString kSemLicitacao = QStringLiteral("Sem Licitação");
 const QString kSemContrato = QStringLiteral("Sem Contrato");
 const QString kSemConvenio = QStringLiteral("Sem Convênio");
-const QString kMsgUnidade = QStringLiteral("O Código da Unidade Orçamentária deve ser preenchido!") + kCR
-                            + QStringLiteral("    -- Preencha em Auxiliares -> Configurações Iniciais -> Unidades Orçamentárias");
 
 // Columns of the record queries shared by the current and the remaining-balance modes.
 const QString kJoinsDespes = QStringLiteral(
@@ -532,7 +530,7 @@ void TEtalvorJsonEmpenho::MontaAtual(const TRegistroEtalvor& r, const QString& a
     aJson["tipoPessoaCredor"] = Json::Int(inteiro(tipoPessoa(r.Texto(QStringLiteral("CODTIP")))));
     const QString unidade = r.Aparado(QStringLiteral("CODETALVOR"));
     if (unidade.isEmpty())
-        aMensagens.append(kCR + kMsgUnidade);
+        aMensagens.append(kCR + execucao::MensagemSemUnidade());
     else
         aJson["unidadeOrcamentaria"] = Json::Text(ZerosEsquerda(5, QString::number(inteiro(unidade))));
     aJson["valorEmpenho"] = Json::Amount(valor(r.Valor(QStringLiteral("VADEM"))));
@@ -590,7 +588,7 @@ void TEtalvorJsonEmpenho::MontaResto(const TRegistroEtalvor& r, const QString& a
     aJson["tipoPessoaCredor"] = Json::Int(inteiro(tipoPessoa(r.Texto(QStringLiteral("CODTIP")))));
     const QString unidade = r.Aparado(QStringLiteral("CODETALVOR_ANT"));
     if (unidade.isEmpty())
-        aMensagens.append(kCR + kMsgUnidade);
+        aMensagens.append(kCR + execucao::MensagemSemUnidade());
     else
         aJson["unidadeOrcamentaria"] = Json::Text(ZerosEsquerda(5, QString::number(inteiro(unidade))));
     aJson["valorEmpenho"] = Json::Amount(valor(r.Valor(QStringLiteral("VADEM"))));

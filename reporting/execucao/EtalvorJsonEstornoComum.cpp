@@ -2,7 +2,6 @@
 
 #include "data/FuncoesGerais.h"
 #include "data/Interposers.h"
-#include "platform/db/DbError.h"
 
 #include <stdexcept>
 
@@ -89,9 +88,6 @@ Json::Value NumeroDoTexto(const QString& aTexto, const QString& aRegistro, const
 
 void GravaReciboEstorno(Connection& aCnx, const QString& aTipo, const TReciboEstorno& aRecibo)
 {
-    const TTipoProtocolo* tipo = TipoProtocolo(aTipo);
-    if (!tipo)
-        throw std::logic_error("unknown protocol kind");
     TReciboProtocolo recibo;
     recibo.Chave = aRecibo.Chave;
     if (!aRecibo.Empresa.trimmed().isEmpty())
@@ -101,9 +97,5 @@ void GravaReciboEstorno(Connection& aCnx, const QString& aTipo, const TReciboEst
     recibo.IdRemessa = aRecibo.IdRemessa;
     recibo.Usuario = aRecibo.Usuario;
     recibo.Homologa = aRecibo.Homologa;
-    try {
-        TProtocoloTCE(aCnx).GravaRecibo(*tipo, recibo);
-    } catch (const DbError& e) {
-        throw erro(QStringLiteral("Erro: ") + e.message());
-    }
+    execucao::GravaReciboProtocolo(aCnx, aTipo, recibo);
 }

@@ -5,6 +5,7 @@
 #include "platform/json/JsonDocument.h"
 #include "platform/rtl/Decimal.h"
 #include "reporting/core/ProtocoloTCE.h"
+#include "reporting/execucao/EtalvorExecucaoComum.h"
 
 #include <QString>
 #include <functional>
@@ -13,10 +14,6 @@
 class DataSet;
 class TFDQuery;
 
-// Message of a record without the court code of its budget unit.
-inline const QString kMensagemUnidadeOrcamentaria = QStringLiteral(
-    "O Código da Unidade Orçamentária deve ser preenchido!\r"
-    "    -- Preencha em Auxiliares -> Configurações Iniciais -> Unidades Orçamentárias");
 
 // The first row of a reversal's query. When the builder's cache (FDMQry) is loaded, it is filtered
 // by "<campoChave> = <filtro>" and left loaded; otherwise `abre` opens the builder's query on a

@@ -65,7 +65,7 @@ bool TEtalvorJsonEstornoLiquidacao::ValidaDados(int, const QString& aFiltroRegis
     if (r.Texto(QStringLiteral("ENVIOU")).trimmed() == QStringLiteral("S"))
         aMensagensRetorno.append(QStringLiteral("Este empenho já foi enviado!"));
     if (vazio("CODUNDORC"))
-        aMensagensRetorno.append(kMensagemUnidadeOrcamentaria);
+        aMensagensRetorno.append(execucao::MensagemSemUnidade());
     if (vazio("PRODU"))
         aMensagensRetorno.append(QStringLiteral("O Motivo da Anulação da liquidação deve ser preenchido!"));
     if (vazio("DATAE"))

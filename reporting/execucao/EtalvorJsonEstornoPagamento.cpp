@@ -82,7 +82,7 @@ bool TEtalvorJsonEstornoPagamento::MontaJson(int aEntidade, const QString& aFilt
         });
         if (!r.Encontrado()) {
             // Nothing to build: the two messages of a record without budget unit and value.
-            aMensagensRetorno.append(kMensagemUnidadeOrcamentaria);
+            aMensagensRetorno.append(execucao::MensagemSemUnidade());
             aMensagensRetorno.append(kMensagemValor);
             return false;
         }
@@ -110,7 +110,7 @@ bool TEtalvorJsonEstornoPagamento::MontaJson(int aEntidade, const QString& aFilt
         if (!unidade.isEmpty())
             aJson["unidadeOrcamentaria"] = Json::Text(UnidadeOrcamentaria5(unidade, QStringLiteral("CODETALVOR")));
         else
-            aMensagensRetorno.append(kMensagemUnidadeOrcamentaria);
+            aMensagensRetorno.append(execucao::MensagemSemUnidade());
 
         if (!r.Texto(QStringLiteral("VALOR")).trimmed().isEmpty()) {
             const Decimal valor = r.Valor(QStringLiteral("VALOR")) + r.Valor(QStringLiteral("DESCO"));

@@ -1,4 +1,4 @@
-#include "InstalacaoTeste.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "data/Caminhos.h"
 #include "data/Instalacao.h"
 #include "data/Tdm.h"

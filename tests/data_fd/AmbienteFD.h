@@ -4,7 +4,7 @@
 #include "data/DmFD.h"
 #include "data/Instalacao.h"
 #include "data/Tdm.h"
-#include "tests/data/InstalacaoTeste.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>

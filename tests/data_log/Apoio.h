@@ -3,7 +3,7 @@
 // and reading session context variables back.
 #include "data/Instalacao.h"
 #include "platform/db/Connection.h"
-#include "tests/data/InstalacaoTeste.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "data/Instalacao.h"
 #include "reporting/execucao/EtalvorJsonEmpenho.h"
 #include "reporting/execucao/EtalvorJsonEmpenhoPosterior.h"
-#include "tests/data/InstalacaoTeste.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "tests/doubles/court/CourtDouble.h"
 #include "tests/support/TestDatabase.h"
 

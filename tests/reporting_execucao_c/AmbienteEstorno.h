@@ -6,7 +6,7 @@
 #include "data/Instalacao.h"
 #include "data/Interposers.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
-#include "tests/data/InstalacaoTeste.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "tests/doubles/court/CourtDouble.h"
 #include "tests/support/TestDatabase.h"
 

@@ -8,7 +8,7 @@
 #include "reporting/core/EtalvorJsonCancelaEnvio.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
 #include "reporting/core/ProtocoloTCE.h"
-#include "tests/data/InstalacaoTeste.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "tests/doubles/court/CourtDouble.h"
 #include "tests/support/TestDatabase.h"
 

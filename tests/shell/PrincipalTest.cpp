@@ -12,7 +12,7 @@
 #include "platform/ui/EvGauge.h"
 #include "platform/ui/BarraStatus.h"
 #include "platform/ui/GrupoBarra.h"
-#include "tests/data/InstalacaoTeste.h"
+#include "tests/support/InstalacaoTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>

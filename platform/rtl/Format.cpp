@@ -638,7 +638,7 @@ double ToTDateTime(const QDate& value)
     return static_cast<double>(kDelphiEpoch.daysTo(value));
 }
 
-QDateTime FromTDateTime(double value, Qt::TimeSpec spec)
+QDateTime FromTDateTime(double value, Qt::TimeSpec zona)
 {
     if (!std::isfinite(value) || std::fabs(value) > 1e8)
         return QDateTime();
@@ -651,5 +651,5 @@ QDateTime FromTDateTime(double value, Qt::TimeSpec spec)
         date = date.addDays(1);
         msOfDay -= kMsPerDay;
     }
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay)), spec);
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay)), zona);
 }

@@ -65,4 +65,4 @@ QString FormatDateTime(const QString& format, const QDate& value);
 // (the zero date); a value that is no date (NaN, beyond +-1e8 days) gives a null QDateTime.
 double ToTDateTime(const QDateTime& value);
 double ToTDateTime(const QDate& value);
-QDateTime FromTDateTime(double value, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime FromTDateTime(double value, Qt::TimeSpec zona = Qt::LocalTime);

@@ -1,5 +1,6 @@
 // The dispatcher: state members in their order, the standard chart, the default columns.
 #include "tests/pcasp_cc/TesteComum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,43 @@ TEST(Despacho, Conversion_error_of_a_member_reaches_the_caller)
     EXPECT_EQ(r, Antes());
     EXPECT_NO_THROW(GetCamposContaCorrente("MT", "2O24", 1, "S", r));
     EXPECT_NO_THROW(GetCamposContaCorrente("AC", "2O24", 1, "S", r));
+}
+
+TEST(Despacho, Members_answer_through_the_dispatcher_in_every_swept_mode)
+{
+    const std::pair<const char*, Membro> membros[] = {
+        {"PA", GetCamposContaCorrentePA}, {"PB", GetCamposContaCorrentePB}, {"PR", GetCamposContaCorrentePR},
+        {"PE", GetCamposContaCorrentePE}, {"PI", GetCamposContaCorrentePI}, {"RO", GetCamposContaCorrenteRO},
+        {"RR", GetCamposContaCorrenteRR}, {"SE", GetCamposContaCorrenteSE}, {"SP", GetCamposContaCorrenteSP},
+        {"GO", GetCamposContaCorrenteSP},
+    };
+    int respostas = 0;
+    for (const auto& [uf, membro] : membros) {
+        for (const char* ex : {"2016", "2019", "2022", "2025", "2026"}) {
+            for (int tipo = -1; tipo <= 44; ++tipo) {
+                for (const QString& modo : ModosVarridos()) {
+                    const Chamada direto = Chama(membro, ex, tipo, modo);
+                    QVariant r = Antes();
+                    const bool ok = GetCamposContaCorrente(uf, ex, tipo, modo, r);
+                    EXPECT_EQ(ok, direto.respondeu) << uf << ex << tipo << modo.toStdString();
+                    EXPECT_EQ(r, direto.resultado) << uf << ex << tipo << modo.toStdString();
+                    respostas += ok ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(respostas, 0);
+}
+
+TEST(Despacho, Lower_case_states_get_the_default)
+{
+    for (const char* uf : {"pa", "Se", "go", "sp"}) {
+        QVariant r = Antes();
+        ASSERT_TRUE(GetCamposContaCorrente(uf, "2024", 13, "S", r));
+        QVariant padrao = Antes();
+        GetCamposContaCorrentePadrao(13, "S", padrao);
+        EXPECT_EQ(r, padrao) << uf;
+    }
 }
 
 } // namespace

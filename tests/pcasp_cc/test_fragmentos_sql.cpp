@@ -1,21 +1,12 @@
 // Every fragment of the MS, MG, AC, AM, BA and MT members and of the default, placed in a real
 // query over CONDIA_TCE and CONPLA_TCE: Firebird prepares and runs it, and the computed items give
 // the values they promise.
+#include "tests/pcasp_cc/BancoFragmentos.h"
 #include "tests/pcasp_cc/TesteComum.h"
-
-#include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
-#include "tests/support/TestDatabase.h"
-
-#include <gtest/gtest.h>
 
 #include <QSet>
 
-#include <map>
-
 namespace {
-
-const QStringList kScripts = {QStringLiteral("schema/core.sql"), QStringLiteral("schema/pcasp_cc.sql")};
 
 // The tables a fragment may name, under the names the fragments use.
 const QString kOrigem = QStringLiteral(
@@ -31,90 +22,22 @@ const QString kOrigem = QStringLiteral(
 QString Selecao(const QString& fragmento)
 {
     return "SELECT CONDIA_TCE.SEQ_SAGRES, CONDIA_TCE.SEQUENCIA, CONDIA_TCE.DATAE, " + fragmento +
-           ", CONDIA_TCE.EMPRESA" + kOrigem;
+           ", CONDIA_TCE.EMPRESA" + kOrigem + FragmentosSql::SoLancamento(kLancamentoPrimeiros);
 }
 
 QString Agrupamento(const QString& lista)
 {
-    return "SELECT " + lista + kOrigem + " GROUP BY " + lista;
+    return "SELECT " + lista + kOrigem + FragmentosSql::SoLancamento(kLancamentoPrimeiros) + " GROUP BY " + lista;
 }
 
-class FragmentosSql : public ::testing::TestWithParam<DbMode> {
-protected:
-    // One database per mode for the whole suite.
-    static std::map<DbMode, std::unique_ptr<TestDatabase>>& Bancos()
-    {
-        static std::map<DbMode, std::unique_ptr<TestDatabase>> bancos;
-        return bancos;
-    }
-
-    static void TearDownTestSuite() { Bancos().clear(); }
-
-    void SetUp() override
-    {
-        std::unique_ptr<TestDatabase>& banco = Bancos()[GetParam()];
-        const bool novo = !banco;
-        if (novo)
-            banco = std::make_unique<TestDatabase>(GetParam(), kScripts);
-        conexao = banco->connect();
-        if (novo)
-            Preenche();
-    }
-
-    void Preenche()
-    {
-        conexao->execute("INSERT INTO CADCLI (PK_CADCLI, MEXER, EST) VALUES (-1, '2024', 'MS')");
-        conexao->execute("INSERT INTO CONPLA_TCE (BALCO, IDENTIFICADOR_SUP_FINAN) VALUES ('821110100', 'F')");
-        // Same court number and type, lower code first; another type with a lower code still.
-        conexao->execute("INSERT INTO DESFOR (CODIF, NOME, AUDESP_NUMERO, AUDESP_TIPO, CODTIP) "
-                         "VALUES (1, 'Outro tipo', '12345678000190', 2, 2)");
-        conexao->execute("INSERT INTO DESFOR (CODIF, NOME, AUDESP_NUMERO, AUDESP_TIPO, CODTIP) "
-                         "VALUES (2, 'Credor Certo', '12345678000190', 1, 1)");
-        conexao->execute("INSERT INTO DESFOR (CODIF, NOME, AUDESP_NUMERO, AUDESP_TIPO, CODTIP) "
-                         "VALUES (5, 'Credor Posterior', '12345678000190', 1, 1)");
-        conexao->execute("INSERT INTO RECTAB (CODRE, NOMRE) VALUES ('11120101', 'Receita')");
-        conexao->execute("INSERT INTO TABUNIDADE (CODLO, CODTCE) VALUES ('0201', '77')");
-        conexao->execute(
-            "INSERT INTO CONDIA_TCE (SEQUENCIA, SEQ_SAGRES, DATAE, EMPRESA, UG, BALCO, ISF, CODLO, CDFUNCAO, "
-            "CDACAO, CDCATEC, SUBDESDOBRO, CODRE, FONINDUSO, FONGRUPO, FONCODIGO, FONRO, VINGRUPO, VINCODIGO, "
-            "FORN_TIPO, FORN_IDENT, CODIF, ANO_DOC, FICHA_DES, TIPO_MOV, TIPO_RECURSO) VALUES (1, 1, "
-            "'2024-03-01', 1, '01', '821110100', NULL, '0201', '04', '', '3.3.90.39', NULL, '11120101', '1', "
-            "'500', '1', 3110, '123', '45', 1, '12.345.678/0001-90', 2, '2024', 8500, '3', '20231')");
-    }
-
-    // Runs the statement; one row is expected (the entry joined with its account).
-    Row Executa(const QString& sql)
-    {
-        std::vector<Row> linhas;
-        try {
-            linhas = conexao->selectAll(sql);
-        } catch (const DbError& e) {
-            ADD_FAILURE() << e.message().toStdString() << "\n" << sql.toStdString();
-            return {};
-        }
-        EXPECT_EQ(linhas.size(), 1u) << sql.toStdString();
-        return linhas.empty() ? Row{} : linhas.front();
-    }
-
-    QVariant Valor(const QString& uf, const QString& exercicio, int tipo, const QString& modo, const QString& coluna)
-    {
-        const Chamada c = Pergunta(uf, exercicio, tipo, modo);
-        EXPECT_TRUE(c.respondeu);
-        const Row r = Executa(Selecao(c.resultado.toString()));
-        if (r.isEmpty() || r.indexOf(coluna) < 0) {
-            ADD_FAILURE() << "no column " << coluna.toStdString() << " in " << c.resultado.toString().toStdString();
-            return {};
-        }
-        // Several items may take the same name; the computed one is the last.
-        QVariant v;
-        for (size_t i = 0; i < r.names.size(); ++i)
-            if (r.names[i].compare(coluna, Qt::CaseInsensitive) == 0)
-                v = r.values[i];
-        return v;
-    }
-
-    std::unique_ptr<Connection> conexao;
-};
+// The value of a column when the answer of the dispatcher runs over the first entry.
+QVariant Valor(FragmentosSql& t, const QString& uf, const QString& exercicio, int tipo, const QString& modo,
+               const QString& coluna)
+{
+    const Chamada c = Pergunta(uf, exercicio, tipo, modo);
+    EXPECT_TRUE(c.respondeu);
+    return FragmentosSql::Coluna(t.Executa(Selecao(c.resultado.toString())), coluna);
+}
 
 struct Faixa {
     const char* uf;
@@ -122,7 +45,7 @@ struct Faixa {
     int tipoAte;
 };
 
-TEST_P(FragmentosSql, Every_fragment_prepares_and_runs)
+TEST_P(FragmentosSql, Fragments_of_MS_MG_AC_AM_BA_MT_and_the_default_prepare_and_run)
 {
     const Faixa faixas[] = {
         {"MS", {"2023", "2024"}, 22},
@@ -160,48 +83,45 @@ TEST_P(FragmentosSql, Every_fragment_prepares_and_runs)
     EXPECT_GT(agrupamentos, 100);
 }
 
-TEST_P(FragmentosSql, Computed_items_give_their_values)
+TEST_P(FragmentosSql, Computed_items_of_MS_MG_AM_and_MT_give_their_values)
 {
     // Creditor name: the lowest code whose court number is the digits of FORN_IDENT, of the same type.
-    EXPECT_EQ(Valor("MS", "2024", 16, "S", "NOME").toString(), "Credor Certo");
-    EXPECT_EQ(Valor("MS", "2024", 19, "S", "NOME").toString(), "Credor Certo");
+    EXPECT_EQ(Valor(*this, "MS", "2024", 16, "S", "NOME").toString(), "Credor Certo");
+    EXPECT_EQ(Valor(*this, "MS", "2024", 19, "S", "NOME").toString(), "Credor Certo");
     // The account's financial-surplus attribute where the entry has none.
-    EXPECT_EQ(Valor("RS", "2024", 1, "S", "ISF").toString(), "F");
-    EXPECT_EQ(Valor("BA", "2016", 1, "S", "ISF").toString(), "F");
+    EXPECT_EQ(Valor(*this, "RS", "2024", 1, "S", "ISF").toString(), "F");
+    EXPECT_EQ(Valor(*this, "BA", "2016", 1, "S", "ISF").toString(), "F");
     // MG: the action code '' stays with COALESCE, becomes '0000' with NULLIF; source expression;
     // FONRO kept when it is one of the six codes; document of the client's exercise.
-    EXPECT_EQ(Valor("MG", "2020", 14, "S", "CDACAO").toString(), "");
-    EXPECT_EQ(Valor("MG", "2021", 20, "S", "CDACAO").toString(), "0000");
-    EXPECT_EQ(Valor("MG", "2023", 16, "TCES", "FONTERECURSO").toString(), "15001");
-    EXPECT_EQ(Valor("MG", "2022", 16, "TCES", "FONTERECURSO").toString(), "123");
-    EXPECT_EQ(Valor("MG", "2023", 16, "TCES", "FONRO").toInt(), 3110);
-    EXPECT_EQ(Valor("MG", "2023", 20, "TCES", "TIPORECURSO").toString(), "10000");
-    EXPECT_EQ(Valor("MG", "2024", 20, "TCES", "TIPORECURSO").toString(), "20231");
-    EXPECT_EQ(Valor("MG", "2023", 11, "TCES", "CODTCE").toString(), "77");
-    EXPECT_EQ(Valor("MG", "2023", 30, "TCES", "TIPOEMP_RPPS").toString(), "3");
+    EXPECT_EQ(Valor(*this, "MG", "2020", 14, "S", "CDACAO").toString(), "");
+    EXPECT_EQ(Valor(*this, "MG", "2021", 20, "S", "CDACAO").toString(), "0000");
+    EXPECT_EQ(Valor(*this, "MG", "2023", 16, "TCES", "FONTERECURSO").toString(), "15001");
+    EXPECT_EQ(Valor(*this, "MG", "2022", 16, "TCES", "FONTERECURSO").toString(), "123");
+    EXPECT_EQ(Valor(*this, "MG", "2023", 16, "TCES", "FONRO").toInt(), 3110);
+    EXPECT_EQ(Valor(*this, "MG", "2023", 20, "TCES", "TIPORECURSO").toString(), "10000");
+    EXPECT_EQ(Valor(*this, "MG", "2024", 20, "TCES", "TIPORECURSO").toString(), "20231");
+    EXPECT_EQ(Valor(*this, "MG", "2023", 11, "TCES", "CODTCE").toString(), "77");
+    EXPECT_EQ(Valor(*this, "MG", "2023", 30, "TCES", "TIPOEMP_RPPS").toString(), "3");
     // AM: expense group, resource type by budget line, creditor name, revenue name.
-    EXPECT_EQ(Valor("AM", "2024", 19, "S", "CATEC_GRUPO").toString(), "3");
-    EXPECT_EQ(Valor("AM", "2024", 19, "S", "TIPO_RECURSO").toString(), "2");
-    EXPECT_EQ(Valor("AM", "2024", 13, "S", "DESFOR_NOME").toString(), "Credor Certo");
-    EXPECT_EQ(Valor("AM", "2024", 13, "S", "FORN_IDENT").toString(), "12.345.678/0001-90");
-    EXPECT_EQ(Valor("AM", "2024", 15, "S", "RECTAB_NOME").toString(), "Receita");
+    EXPECT_EQ(Valor(*this, "AM", "2024", 19, "S", "CATEC_GRUPO").toString(), "3");
+    EXPECT_EQ(Valor(*this, "AM", "2024", 19, "S", "TIPO_RECURSO").toString(), "2");
+    EXPECT_EQ(Valor(*this, "AM", "2024", 13, "S", "DESFOR_NOME").toString(), "Credor Certo");
+    EXPECT_EQ(Valor(*this, "AM", "2024", 13, "S", "FORN_IDENT").toString(), "12.345.678/0001-90");
+    EXPECT_EQ(Valor(*this, "AM", "2024", 15, "S", "RECTAB_NOME").toString(), "Receita");
     // MT: expense nature with sub-detail '00'; null source use reads 0.
-    EXPECT_EQ(Valor("MT", "2016", 11, "S", "CDCATEC").toString(), "3.3.90.39.00");
-    EXPECT_EQ(Valor("MT", "2016", 47, "S", "FONINDUSO").toString(), "1");
+    EXPECT_EQ(Valor(*this, "MT", "2016", 11, "S", "CDCATEC").toString(), "3.3.90.39.00");
+    EXPECT_EQ(Valor(*this, "MT", "2016", 47, "S", "FONINDUSO").toString(), "1");
 }
 
 TEST_P(FragmentosSql, Creditor_name_needs_the_digits_of_the_identification)
 {
     conexao->startTransaction();
-    conexao->execute("UPDATE CONDIA_TCE SET FORN_IDENT = 'sem numero'");
-    EXPECT_TRUE(Valor("MS", "2024", 16, "S", "NOME").isNull());
+    conexao->execute("UPDATE CONDIA_TCE SET FORN_IDENT = 'sem numero'" + FragmentosSql::SoLancamento(kLancamentoPrimeiros));
+    EXPECT_TRUE(Valor(*this, "MS", "2024", 16, "S", "NOME").isNull());
     conexao->rollback();
     const std::vector<Row> r = conexao->selectAll("SELECT NUMERO FROM PEGA_NUMERO('a1b2-3')");
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r.front().value("NUMERO").toString(), "123");
 }
-
-INSTANTIATE_TEST_SUITE_P(Modos, FragmentosSql, ::testing::ValuesIn(TestDatabase::modes()),
-                         [](const ::testing::TestParamInfo<DbMode>& i) { return DbModeName(i.param); });
 
 } // namespace

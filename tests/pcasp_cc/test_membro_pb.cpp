@@ -1,5 +1,5 @@
 // Paraíba: modes "A", "S" and "G" (key expressions) for types 0 to 10; limits at 2017 and 2022.
-#include "tests/pcasp_cc2/Comum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 

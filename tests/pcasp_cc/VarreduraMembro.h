@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the member tests: expected answers written as the tables write them, and one sweep
 // that asks a member every type, mode and exercise and compares with the expected cases.
-#include "pcasp/contacorrente/CamposContaCorrente.h"
+#include "tests/pcasp_cc/TesteComum.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,9 +18,6 @@ constexpr int kDiante = INT_MAX;   // open band end
 
 inline const QString kIsf = QStringLiteral("COALESCE(CONDIA_TCE.ISF, CONPLA_TCE.IDENTIFICADOR_SUP_FINAN) AS ISF");
 inline const QString kIsfSemAlias = QStringLiteral("COALESCE(CONDIA_TCE.ISF, CONPLA_TCE.IDENTIFICADOR_SUP_FINAN)");
-
-// What the caller's variable holds before a call; an unanswered call must leave it so.
-inline QVariant Antes() { return QVariant(QStringLiteral("<antes>")); }
 
 // "UG, BALCO" -> "CONDIA_TCE.UG, CONDIA_TCE.BALCO".
 QString Col(const char* nomes);
@@ -50,8 +47,4 @@ const QStringList& ModosVarridos();
 void VarreMembro(Membro membro, const std::vector<int>& anos, int tipoAte, const std::vector<Caso>& casos);
 
 // One call of the member starting from Antes().
-struct Chamada {
-    bool respondeu;
-    QVariant resultado;
-};
 Chamada Chama(Membro membro, const QString& exercicio, int tipo, const QString& modo);

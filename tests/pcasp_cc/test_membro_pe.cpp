@@ -1,6 +1,6 @@
 // Pernambuco: modes "A", "S" and "G" (key expressions) for types 0 to 7; limits at 2014/2015,
 // 2017/2018 and 2020/2021.
-#include "tests/pcasp_cc2/Comum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Standard chart ("SP" and "GO"): modes "A" and "S" for types 0 to 38.
-#include "tests/pcasp_cc2/Comum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Sergipe: modes "A" and "S" for types 0 to 21, "G" (without aliases) for types 1 to 21.
-#include "tests/pcasp_cc2/Comum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 

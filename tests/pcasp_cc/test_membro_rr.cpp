@@ -1,5 +1,5 @@
 // Roraima: modes "A" and "S" for types 0 to 21, "G" for types 1 to 21; limit at 2018/2019.
-#include "tests/pcasp_cc2/Comum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 

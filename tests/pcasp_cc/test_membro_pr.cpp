@@ -1,5 +1,5 @@
 // Paraná: types 0, 2, 3, 9, 14 and 15 in modes "A" and "S"; "G" for types 0 and 3.
-#include "tests/pcasp_cc2/Comum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 

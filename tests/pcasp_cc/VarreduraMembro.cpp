@@ -1,4 +1,4 @@
-#include "tests/pcasp_cc2/Comum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Piauí: modes "A" and "S" for types 0 to 21, "G" for types 1 to 21; limits at 2015/2016,
 // 2021/2022 and 2022/2023.
-#include "tests/pcasp_cc2/Comum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 

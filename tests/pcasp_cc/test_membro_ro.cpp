@@ -1,5 +1,5 @@
 // Rondônia: four sets of types by exercise (to 2016, 2017-2020, 2021-2023, 2024 on); "G" from 2024.
-#include "tests/pcasp_cc2/Comum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Pará: one table for every exercise, modes "A" and "S".
-#include "tests/pcasp_cc2/Comum.h"
+#include "tests/pcasp_cc/VarreduraMembro.h"
 
 #include <gtest/gtest.h>
 

@@ -180,6 +180,10 @@ void Tdm::ConexaoBeforeConnect(Connection& c)
 
 void Tdm::ConexaoAntBeforeConnect(Connection& c)
 {
+    if (!FBaseAnoAnterior.isEmpty()) {
+        c.params().database = FBaseAnoAnterior;
+        return;
+    }
     const QString anterior = QString::number(AnoInstalacao() - 1);
     if (!AbreConexaoFB(QStringLiteral("ZOMP") + anterior + QStringLiteral(".FDB"), QStringLiteral("DA")))
         throw DbError(DbError::Kind::ConnectFailed,

@@ -9,12 +9,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
+class DataSet;
 class TEvCriptografa;
 class TFluxoZOMP;
+enum class TAcao;
 
 // Raised where start-up must end the program with a message box (title and text for the user).
 class EFimPrograma : public std::runtime_error {
@@ -89,9 +92,53 @@ public:
     void AssumeValoresInicio(const ValoresInicio& v);
     void CriaServicoRegras();
 
+    // ---- Central data services (TdmServicos.cpp) ----------------------------------------------
+    // SQL condition that limits PREFIX.empresa to the entities the signed-in user may see, led by
+    // TIPO ("AND"/"WHERE"); empty for the master user and for a user without permission rows of the
+    // entity-permission module (setting "ModuloPermissaoEntidade"). Database errors reach the caller.
+    QString GET_FILTRO_ENTIDADE(const QString& PREFIX, const QString& TIPO);
+    // Entity numbers the user may see (every entity for the master user), as texts.
+    QStringList entidadesPermitidas();
+    // Entity groups the user may see: a group with an entity the user may not see is left out.
+    QStringList grupoEntPermitidas();
+    // Lock dates of an entity: kind "TRA" (TRAVA) or "TDO" (TRAVADIARIO). Destrava clears the date;
+    // Trava sets it to `data` ("dd/mm/yyyy") only when that is not earlier than the stored one, so a
+    // lock date only moves forward. Unknown entities, other kinds and an empty date change nothing.
+    void DestravaEntidade(const QString& tipo, const QString& entidade);
+    void TravaEntidade(const QString& tipo, const QString& entidade, const QString& data);
+    // Connects `conexaoAux` (ConexaoAnt when null) to "ZOMP" + AnoANT + ".FDB" in the folder of the
+    // path code "BP" (AnoANT after the client's exercise) or "BA", followed by PathAnoANT. False when
+    // that database does not open; with MostraMSG the user is told through AvisoUsuario.
+    bool AbreConexaoAnoAnterior(const QString& AnoANT, const QString& PathAnoANT, bool MostraMSG,
+                                Connection* conexaoAux = nullptr);
+    // The rows of a data set as CSV text: a header of field names, then one line per row, each value
+    // followed by ";" (semicolons in values removed), lines ended by CR LF; empty without rows.
+    QString DataSetParaCSV(DataSet& ds);
+    // Writes DataSetParaCSV to Caminho + Arquivo (folder made when missing), UTF-8 with BOM.
+    void SaveToCSV(const QString& Caminho, const QString& Arquivo, DataSet& ds);
+    // Audit entries: action acSQL, or the one given.
+    void _Log_SQL(const QString& _Usuario, const QString& _Log);
+    void _Log_SQL(const QString& _Usuario, const QString& _Log, TAcao _Acao);
+    // Signatory lookups of reports: no source is known, both answer an empty text.
+    QString Retorna_Cargo(const QString& Cargo, const QString& Campo, int Entidade, const QString& DATA,
+                          const QString& CODLO);
+    QString Retorna_Autorizador(const QString& Campo, const QString& Data, const QString& CODLO, int Entidade,
+                                double Valor, const QString& Tipo_Operacao);
+
+    // A warning for the user (start-up points it at the message box); without it nothing is shown.
+    std::function<void(const QString& texto)> AvisoUsuario;
+
 private:
     void ConfiguraConexao(Connection& c);
+    // The previous-exercise database chosen by AbreConexaoAnoAnterior; empty: the year before the
+    // installation's.
+    QString FBaseAnoAnterior;
 };
+
+// The entity permission condition of the signed-in user (ZOMP_Usuario, ZOMP_Login), asked on cnx,
+// with the entity-permission module `modulo`; see Tdm::GET_FILTRO_ENTIDADE. The login is bound
+// when asked and written into the condition as an SQL literal with its quotes doubled.
+QString FiltroEntidadeUsuario(Connection& cnx, const QString& modulo, const QString& PREFIX, const QString& TIPO);
 
 // Session values kept at unit level, each with one writer.
 extern QString ZOMP_Login;

@@ -3,7 +3,6 @@
 #include "data/DmFD.h"
 #include "data/Instalacao.h"
 #include "data/Tdm.h"
-#include "platform/rtl/Strings.h"
 #include "reporting/core/ProtocoloTCE.h"
 
 #include <array>
@@ -139,26 +138,7 @@ QStringList TdmeTalvor::ListaCodigos(const QString* aNomes, int aQuantidade, int
 
 QString TdmeTalvor::GET_FILTRO_ENTIDADE(const QString& PREFIX, const QString& TIPO)
 {
-    if (ZOMP_Usuario == QStringLiteral("MASTER"))
-        return QString();
-
-    qryaux->Close();
-    qryaux->SetSQL(QStringLiteral("SELECT FIRST 1 P.FK_SENHA FROM PERMISSAO P "
-                                  "INNER JOIN SENHA S ON S.PK_SENHA = P.FK_SENHA "
-                                  "WHERE P.MODULO = :MODULO AND UPPER(S.LOGIN) = UPPER(:LOGIN)"));
-    qryaux->ParamByName(QStringLiteral("MODULO")).SetValue(ModuloPermissaoEntidade);
-    qryaux->ParamByName(QStringLiteral("LOGIN")).SetValue(ZOMP_Login);
-    qryaux->Open();
-    const bool limitado = !qryaux->IsEmpty();
-    qryaux->Close();
-    if (!limitado)
-        return QString();
-
-    const QString coluna = PREFIX.trimmed().isEmpty() ? QStringLiteral("empresa") : PREFIX + QStringLiteral(".empresa");
-    return TIPO + QStringLiteral(" EXISTS (SELECT 1 FROM PERMISSAO PE INNER JOIN SENHA SE ON SE.PK_SENHA = PE.FK_SENHA "
-                                 "WHERE PE.MODULO = %1 AND UPPER(SE.LOGIN) = UPPER(%2) "
-                                 "AND PE.OPCAO = CAST(%3 AS VARCHAR(20))) ")
-                      .arg(QuotedStr(ModuloPermissaoEntidade), QuotedStr(ZOMP_Login), coluna);
+    return FiltroEntidadeUsuario(*FCnx, ModuloPermissaoEntidade, PREFIX, TIPO);
 }
 
 void TdmeTalvor::VerificaTipoAcao()

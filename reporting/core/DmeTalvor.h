@@ -20,7 +20,7 @@ public:
     std::unique_ptr<TFDQuery> qryAudiencia;    // ETALVOR_AUDIENCIA + the two descriptions
     std::unique_ptr<TFDQuery> qryPublicidade;  // ETALVOR_PUBLICIDADE + the two descriptions, numbered
     std::unique_ptr<TFDQuery> qryEtalvorAnexo; // no text, not used
-    std::unique_ptr<TFDQuery> qryaux;          // work query of GET_FILTRO_ENTIDADE
+    std::unique_ptr<TFDQuery> qryaux;          // work query
 
     QString MsgErro;     // errors collected by the list routines
     int UltimoItem = 0;  // highest SEQUENCIAL of the open publicity rows

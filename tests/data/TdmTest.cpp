@@ -1,3 +1,4 @@
+#include "tests/data/InstalacaoComBase.h"
 #include "tests/support/InstalacaoTeste.h"
 #include "data/Caminhos.h"
 #include "data/Instalacao.h"
@@ -10,38 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The year's database of an installation: the test database reached through the folder ARQ<ano>.
-const QStringList kPrincipal = {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql")};
-
-struct InstalacaoComBase {
-    InstalacaoTeste inst;
-    TestDatabase db;
-    std::unique_ptr<TestDatabase> plano; // chart-of-accounts database under TABDEF
-    InstalacaoComBase(DbMode mode, const QString& ano, const QString& extraIni = QString(),
-                      const QStringList& scripts = kPrincipal, bool comPlano = false)
-        : db(mode, scripts, QStringLiteral("ZOMP") + ano + QStringLiteral(".FDB"))
-    {
-        const QString base = inst.pasta() + QStringLiteral("ZOMP_8/");
-        QDir().mkpath(base);
-        QFile::link(db.folder(), base + QStringLiteral("ARQ") + ano);
-        if (comPlano) {
-            plano = std::make_unique<TestDatabase>(
-                mode, QStringList{QStringLiteral("schema/tce_pcasp.sql"), QStringLiteral("data/tce_pcasp.sql")},
-                QStringLiteral("TCE_PCASP.FDB"));
-            QFile::link(plano->folder(), base + QStringLiteral("TABDEF"));
-        }
-        const QString servidor = mode == DbMode::Server ? QStringLiteral("Servidor=localhost\n") : QString();
-        inst.escreveIni(QStringLiteral("[ZOMP]\nano=") + ano + QStringLiteral("\nSO_Servidor=LINUX\n") + servidor
-                        + QStringLiteral("Caminho_Base_Dados=") + base + QStringLiteral("\nDiretorio_Servidor=") + base
-                        + QStringLiteral("\n") + extraIni);
-        if (mode == DbMode::Server) {
-            const ConnectionParams login = TestDatabase::serverLogin();
-            Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoUsuario), login.user, false);
-            Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoSenha), login.password, true);
-        }
-    }
-};
-
 class MaquinaFixa : public Tdm {
 public:
     QString id;

@@ -226,7 +226,9 @@ QString HttpClient::errorText(HttpError error, const QString& detail)
     return {};
 }
 
-HttpResponse HttpClient::send(const HttpRequest& request)
+namespace {
+
+HttpResponse sendOnce(const HttpRequest& request)
 {
     initCurlOnce();
     HttpResponse response;
@@ -235,7 +237,7 @@ HttpResponse HttpClient::send(const HttpRequest& request)
 
     const auto fail = [&](HttpError error, const QString& detail) {
         response.error = error;
-        response.errorText = errorText(error, detail);
+        response.errorText = HttpClient::errorText(error, detail);
         return response;
     };
 
@@ -253,7 +255,6 @@ HttpResponse HttpClient::send(const HttpRequest& request)
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -269,14 +270,12 @@ HttpResponse HttpClient::send(const HttpRequest& request)
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     if (request.connectTimeoutMs > 0)
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
-    if (request.followRedirects) {
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
-    }
+    // Redirects are followed by HttpClient::send, one exchange at a time (see there).
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     if (!request.userAgent.isEmpty())
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.constData());
 
-    transfer.caFile = (request.caFile.isEmpty() ? extraCaFile() : request.caFile).toLocal8Bit();
+    transfer.caFile = (request.caFile.isEmpty() ? HttpClient::extraCaFile() : request.caFile).toLocal8Bit();
     if (!transfer.caFile.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &transfer);
         if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, onSslContext) != CURLE_OK)
@@ -387,4 +386,80 @@ HttpResponse HttpClient::send(const HttpRequest& request)
         return fail(kind, detail);
     }
     return response;
+}
+
+HttpResponse failure(HttpError error, const QString& detail)
+{
+    HttpResponse r;
+    r.error = error;
+    r.errorText = HttpClient::errorText(error, detail);
+    return r;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int portOf(const QUrl& url)
+{
+    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
+
+bool isSecret(const QByteArray& name, const QList<QByteArray>& secrets)
+{
+    if (name.compare("Authorization", Qt::CaseInsensitive) == 0 || name.compare("Cookie", Qt::CaseInsensitive) == 0)
+        return true;
+    for (const QByteArray& s : secrets) {
+        if (name.compare(s, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+HttpResponse HttpClient::send(const HttpRequest& request)
+{
+    HttpResponse response = sendOnce(request);
+    if (!request.followRedirects)
+        return response;
+
+    // Each hop is one exchange of its own, so that the secret headers can be left out of every hop
+    // that leaves the request's origin or its https.
+    const QUrl origin(request.url);
+    HttpRequest hop = request;
+    for (int redirects = 0;; ++redirects) {
+        if (response.failed() || !isRedirect(response.status))
+            return response;
+        const QByteArray location = response.header("Location").trimmed();
+        if (location.isEmpty())
+            return response;
+        if (redirects >= request.maxRedirects)
+            return failure(HttpError::Other,
+                           QStringLiteral("limite de %1 redirecionamentos atingido").arg(request.maxRedirects));
+        const QUrl next = QUrl(hop.url).resolved(QUrl::fromEncoded(location));
+        const QString scheme = next.scheme().toLower();
+        if (!next.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+            return failure(HttpError::InvalidRequest,
+                           QStringLiteral("redirecionamento não suportado: ") + QString::fromUtf8(location));
+        if (!(sameOrigin(origin, next) && scheme == QLatin1String("https")))
+            hop.headers.removeIf([&](const auto& h) { return isSecret(h.first, hop.secretHeaders); });
+        // As browsers and libcurl do: 303 turns any method but HEAD into GET, 301 and 302 turn POST
+        // into GET; the body goes with the method.
+        const QByteArray method = hop.method.toUpper();
+        if ((response.status == 303 && method != "HEAD") || ((response.status == 301 || response.status == 302) && method == "POST")) {
+            hop.method = "GET";
+            hop.body.clear();
+            hop.formParts.clear();
+        }
+        hop.url = next.toString(QUrl::FullyEncoded);
+        response = sendOnce(hop);
+    }
 }

@@ -31,8 +31,13 @@ struct HttpRequest {
     int readTimeoutMs = 0;          // longest wait without any byte moving once connected; 0: none
     TlsVersion tlsMin = TlsVersion::Default;
     TlsVersion tlsMax = TlsVersion::Default;
-    bool followRedirects = false;
+    bool followRedirects = false;   // 301, 302, 303, 307 and 308 with a Location, to http or https
     int maxRedirects = 10;
+    // Headers that carry a secret (a password, an access token): sent to the request's own URL;
+    // a redirect carries them on only to the same origin (scheme, host and port) over https and
+    // drops them for the rest of the chain anywhere else. "Authorization" and "Cookie" always
+    // count as secret.
+    QList<QByteArray> secretHeaders;
     QString caFile;                 // extra trusted root(s), PEM; empty: HttpClient::extraCaFile()
 };
 

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <stdexcept>
 
@@ -36,6 +38,25 @@ QString comBarra(QString pasta)
     return pasta;
 }
 
+// The extension as part of a local file name: its ASCII letters and digits only.
+QString extensaoSegura(const QString& aExtensao)
+{
+    QString r;
+    for (const QChar c : aExtensao)
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            r += c;
+    return r;
+}
+
+// Runs the builder's clean-up when the scope ends, also by an exception.
+template <class F>
+struct AoSair {
+    F f;
+    ~AoSair() { f(); }
+};
+template <class F>
+AoSair(F) -> AoSair<F>;
+
 } // namespace
 
 TEtalvorJsonPadrao::TEtalvorJsonPadrao(Connection* aFDCnx, TCadCli* aCadcli, TFluxoZOMP* aFluxoZOMP)
@@ -46,7 +67,10 @@ TEtalvorJsonPadrao::TEtalvorJsonPadrao(Connection* aFDCnx, TCadCli* aCadcli, TFl
 {
 }
 
-TEtalvorJsonPadrao::~TEtalvorJsonPadrao() = default;
+TEtalvorJsonPadrao::~TEtalvorJsonPadrao()
+{
+    RemoveArquivosBaixados();
+}
 
 QString TEtalvorJsonPadrao::MontaSQL(const QString&)
 {
@@ -86,6 +110,7 @@ QString TEtalvorJsonPadrao::WebServiceAmbiente() const
 
 bool TEtalvorJsonPadrao::ProcessaEnvio(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
+    const AoSair limpa{[this] { RemoveArquivosBaixados(); }};
     Json::Value documento = Json::Value::object();
     if (!ValidaDados(aEntidade, aFiltroRegistro, aMensagensRetorno))
         return false;
@@ -119,7 +144,8 @@ bool TEtalvorJsonPadrao::ProcessaEnvio(int aEntidade, const QString& aFiltroRegi
     }
 
     std::optional<Json::Value> resposta;
-    if (!cliente->Request(FAccessToken, FWebService + caminho + chave, corpo, resposta, aMensagensRetorno))
+    if (!cliente->Request(FAccessToken, FWebService + caminho + CodificaParametroURL(chave), corpo, resposta,
+                          aMensagensRetorno))
         return false;
     GravaArquivoResposta(resposta);
     LeCodigosRetorno(resposta);
@@ -207,6 +233,7 @@ bool TEtalvorJsonPadrao::BuscaToken(int aEntidade, QStringList& aMensagensRetorn
 QString TEtalvorJsonPadrao::VisualizarJson(int aEntidade, QStringList& aMensagensRetorno,
                                            const QString& aFiltroRegistro)
 {
+    const AoSair limpa{[this] { RemoveArquivosBaixados(); }};
     FWebService = WebServiceAmbiente();
     if (!ValidaDados(aEntidade, aFiltroRegistro, aMensagensRetorno))
         return {};
@@ -311,7 +338,6 @@ QString TEtalvorJsonPadrao::BaixaArquivoFluxo(const QString& aIdArquivo, const Q
 {
     if (aIdArquivo.trimmed().isEmpty())
         return {};
-    const QString caminho = PastaTemporaria() + aIdArquivo + u'.' + aExtensao;
     try {
         const int id = StrToInt(aIdArquivo);
         if (!FFluxoZOMP)
@@ -320,16 +346,37 @@ QString TEtalvorJsonPadrao::BaixaArquivoFluxo(const QString& aIdArquivo, const Q
         const std::optional<QByteArray> conteudo = FFluxoZOMP->DownloadArquivo(erroDownload, id);
         if (!conteudo) {
             aMensagensRetorno.append(QStringLiteral("Api de Arquivos não retornou PDF do documento!"));
-            return caminho;
+            return {};
         }
-        QFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(*conteudo) != conteudo->size())
+        if (!FPastaAnexos) {
+            auto pasta = std::make_unique<QTemporaryDir>(PastaTemporaria() + QStringLiteral("velmorask-anexos-XXXXXX"));
+            if (!pasta->isValid())
+                throw erro(pasta->errorString());
+            FPastaAnexos = std::move(pasta);
+        }
+        const QString extensao = extensaoSegura(aExtensao);
+        QTemporaryFile arquivo(FPastaAnexos->filePath(QString::number(id) + QStringLiteral("-XXXXXX")
+                                                      + (extensao.isEmpty() ? QString() : u'.' + extensao)));
+        if (!arquivo.open())
             throw erro(arquivo.errorString());
+        const bool gravado = arquivo.write(*conteudo) == conteudo->size() && arquivo.flush();
+        if (!gravado)
+            throw erro(arquivo.errorString());
+        arquivo.setAutoRemove(false);
+        FArquivosBaixados.append(arquivo.fileName());
+        return arquivo.fileName();
     } catch (const std::exception& e) {
         aMensagensRetorno.append(QStringLiteral("Falha ao recuperar arquivo da API de Arquivos: ")
                                  + QString::fromUtf8(e.what()));
     }
-    return caminho;
+    return {};
+}
+
+void TEtalvorJsonPadrao::RemoveArquivosBaixados()
+{
+    for (const QString& arquivo : std::as_const(FArquivosBaixados))
+        QFile::remove(arquivo);
+    FArquivosBaixados.clear();
 }
 
 QString TEtalvorJsonPadrao::StreamParaBase64(QIODevice* aStream)

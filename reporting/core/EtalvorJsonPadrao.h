@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+class QTemporaryDir;
 class TCadCli;
 class TFDQuery;
 
@@ -115,8 +116,13 @@ protected:
     int GetExercicio() const;
     // The user's temporary folder with a trailing separator, created when missing.
     static QString PastaTemporaria();
-    // Downloads an attached document through the facade into the temporary folder and returns
-    // the path of the local copy (also when nothing was written); empty for a blank id.
+    // Downloads an attached document through the facade and returns the path of the local copy;
+    // empty for a blank id and whenever nothing was written (the messages say why). The id must be
+    // a 32-bit number before any path is made. The copy is a new file (id, a unique part, "." and
+    // the extension's letters and digits) in the builder's private folder (mode 0700, made under
+    // PastaTemporaria on first use, removed with the builder): nothing already on disk is
+    // followed or overwritten. Copies left by the caller are removed when the record's send or
+    // preview ends.
     QString BaixaArquivoFluxo(const QString& aIdArquivo, const QString& aExtensao, QStringList& aMensagensRetorno);
     // Standard Base64 without line breaks. Empty for an absent or empty stream / a missing file.
     // A failure raises std::runtime_error ("Erro ao converter para Base64: " + error for streams).
@@ -137,6 +143,7 @@ private:
     void GravaArquivoResposta(const std::optional<Json::Value>& aResposta) const;
     void LeCodigosRetorno(const std::optional<Json::Value>& aResposta);
     QString WebServiceAmbiente() const;
+    void RemoveArquivosBaixados();
 
     Connection* FCnx;
     TCadCli* FCadcli;
@@ -144,6 +151,8 @@ private:
     QString FRepresentanteUsuario;
     QString FRepresentanteSenha;
     QString FAccessToken;
+    std::unique_ptr<QTemporaryDir> FPastaAnexos; // private folder of the downloaded documents
+    QStringList FArquivosBaixados;                // copies not yet removed
 };
 
 // Settings of the court service as this installation keeps them: base URLs from section

@@ -11,16 +11,15 @@ namespace {
 constexpr int kTentativasToken = 5;
 const QByteArray kUserAgent = "Mozilla/5.0";
 const QString kNaoObjeto = QStringLiteral("Resposta não é um objeto JSON");
+// Time limits of the package-key request: those of the token request.
+constexpr int kConexaoChaveMs = 60000;
+constexpr int kLeituraChaveMs = 65000;
 
 std::mutex g_mutex; // guards the three values below
 std::shared_ptr<IZOMPEtalvorRequest> g_instancia;
 std::function<EtalvorConfiguracao()> g_configuracao;
 std::function<void(int)> g_pausa;
-
-QString encodeParam(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
+int g_leituraChaveMs = kLeituraChaveMs;
 
 // Every occurrence of the password, in any letter case, becomes "******".
 QString mascaraSenha(QString text, const QString& senha)
@@ -61,6 +60,11 @@ QString FormataJson(const QString& aTexto)
     return Json::Format(aTexto);
 }
 
+QString CodificaParametroURL(const QString& aValor)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(aValor));
+}
+
 TZOMPEtalvorRequest::TZOMPEtalvorRequest()
 {
     throw std::logic_error(
@@ -75,7 +79,9 @@ TZOMPEtalvorRequest::TZOMPEtalvorRequest(Privado)
     m_chaveCliente.tlsMin = TlsVersion::Tls1_2;
     m_chaveCliente.tlsMax = TlsVersion::Tls1_2;
     m_chaveCliente.followRedirects = true;
+    m_chaveCliente.secretHeaders = {"AUTH_TOKEN"};
     m_chaveCliente.userAgent = kUserAgent;
+    m_chaveCliente.connectTimeoutMs = kConexaoChaveMs;
 }
 
 std::shared_ptr<IZOMPEtalvorRequest> TZOMPEtalvorRequest::New()
@@ -108,14 +114,20 @@ void TZOMPEtalvorRequest::SetPausa(std::function<void(int)> pausa)
     g_pausa = std::move(pausa);
 }
 
+void TZOMPEtalvorRequest::SetTempoLeituraChavePacote(int ms)
+{
+    std::lock_guard lock(g_mutex);
+    g_leituraChaveMs = ms > 0 ? ms : kLeituraChaveMs;
+}
+
 QString TZOMPEtalvorRequest::GetToken(const QString& aWebService, const QString& aCodigoEntidade,
                                       const QString& aTokenEntidade, const QString& aUsuario, const QString& aSenha,
                                       QStringList& aMensagensRetorno)
 {
     HttpRequest req;
     req.method = "POST";
-    req.url = aWebService + QStringLiteral("/autenticacao/login?codigoUg=") + encodeParam(aCodigoEntidade)
-        + QStringLiteral("&tokenAmbiente=") + encodeParam(aTokenEntidade);
+    req.url = aWebService + QStringLiteral("/autenticacao/login?codigoUg=") + CodificaParametroURL(aCodigoEntidade)
+        + QStringLiteral("&tokenAmbiente=") + CodificaParametroURL(aTokenEntidade);
     req.tlsMin = TlsVersion::Tls1_2;
     req.tlsMax = TlsVersion::Tls1_2;
     req.connectTimeoutMs = 60000;
@@ -123,6 +135,7 @@ QString TZOMPEtalvorRequest::GetToken(const QString& aWebService, const QString&
     req.userAgent = kUserAgent;
     req.followRedirects = true;
     req.headers = {{"Connection", "keep-alive"}, {"codigoAcesso", aUsuario.toUtf8()}, {"senha", aSenha.toUtf8()}};
+    req.secretHeaders = {"senha"};
 
     for (int tentativa = 1; tentativa <= kTentativasToken; ++tentativa) {
         const HttpResponse resp = HttpClient::send(req);
@@ -172,6 +185,7 @@ bool TZOMPEtalvorRequest::Request(const QString& aAccesToken, const QString& aUR
         req.connectTimeoutMs = 300000;
         req.readTimeoutMs = 300000;
         req.headers = {{"AUTH_TOKEN", aAccesToken.toUtf8()}, {"Content-Type", "application/json"}};
+        req.secretHeaders = {"AUTH_TOKEN"};
         req.body = aJsonStringEnvio.toUtf8();
         const HttpResponse resp = HttpClient::send(req);
         if (resp.failed()) {
@@ -217,7 +231,11 @@ QString TZOMPEtalvorRequest::GetURLChavePacote(const QString& aAccesToken, const
     try {
         setHeader(m_chaveCliente.headers, "AUTH_TOKEN", aAccesToken.toUtf8());
         setHeader(m_chaveCliente.headers, "Content-Type", "application/json");
-        m_chaveCliente.url = aWebService + caminho + aPeriodo;
+        {
+            std::lock_guard configuracao(g_mutex);
+            m_chaveCliente.readTimeoutMs = g_leituraChaveMs;
+        }
+        m_chaveCliente.url = aWebService + caminho + CodificaParametroURL(aPeriodo);
         const HttpResponse resp = HttpClient::send(m_chaveCliente);
         if (resp.failed()) {
             aMensagensRetorno.append(QStringLiteral("Erro na request de ChavePacote: ") + resp.errorText);
@@ -235,13 +253,14 @@ QString TZOMPEtalvorRequest::GetURLChavePacote(const QString& aAccesToken, const
             return {};
         }
         if (resp.status == 400) {
-            // The answer while a package of the entity is still open: its key is reused.
+            // The answer while a package of the entity is still open: its key is reused. Any other
+            // 400 is reported with the court's answer below.
             if (json && json->is_object() && json->contains("objetoErro")) {
                 const Json::Value& erros = (*json)["objetoErro"];
-                if (erros.is_array() && !erros.empty())
-                    return Json::ValueText(erros.front());
+                const Json::Value* chave = erros.is_array() && !erros.empty() ? &erros.front() : nullptr;
+                if (chave && (chave->is_string() || chave->is_number()) && !Json::ValueText(*chave).trimmed().isEmpty())
+                    return Json::ValueText(*chave);
             }
-            return {};
         }
         aMensagensRetorno.append(QStringLiteral("Erro HTTP na requisição da chave de pacote %1: %2")
                                      .arg(resp.status)

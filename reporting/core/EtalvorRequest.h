@@ -36,6 +36,8 @@ public:
                          std::optional<Json::Value>& aJsonRetorno, QStringList& aMensagensRetorno) = 0;
     // The package key for period aPeriodo (YYYYMM); empty when none was obtained. Throws
     // std::invalid_argument when aPeriodo does not start with a number. Calls do not overlap.
+    // Calls that carry a secret header (senha, AUTH_TOKEN) follow a redirect with it only to the
+    // same origin over https; the post follows none.
     virtual QString GetURLChavePacote(const QString& aAccesToken, const QString& aWebService,
                                       const QString& aPeriodo, QStringList& aMensagensRetorno) = 0;
 };
@@ -55,6 +57,9 @@ public:
 
     // The pause between token attempts (milliseconds). Empty: the calling thread sleeps.
     static void SetPausa(std::function<void(int)> pausa);
+    // Longest wait without a byte moving of the package-key request (milliseconds; 0: the usual
+    // 65000). Its connect time-out is 60000 ms, as the token request's.
+    static void SetTempoLeituraChavePacote(int ms);
 
     QString GetToken(const QString& aWebService, const QString& aCodigoEntidade, const QString& aTokenEntidade,
                      const QString& aUsuario, const QString& aSenha, QStringList& aMensagensRetorno) override;
@@ -73,3 +78,5 @@ private:
 
 // The text indented by 2 spaces when it is JSON, unchanged otherwise.
 QString FormataJson(const QString& aTexto);
+// One query value of a court URL: UTF-8 percent encoding of every character but A-Z a-z 0-9 - . _ ~.
+QString CodificaParametroURL(const QString& aValor);

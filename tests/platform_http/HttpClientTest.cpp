@@ -167,6 +167,87 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenAsked)
     EXPECT_EQ(resp.error, HttpError::Other);
 }
 
+// Secret headers go on with a redirect only to the same origin over https.
+TEST(HttpClientRedirect, SecretHeadersStayOnlyWithTheSameOriginOverHttps)
+{
+    struct Caso {
+        const char* nome;
+        CourtDouble::Mode modo;
+        bool outroHost;
+        bool mantem;
+    };
+    const std::vector<Caso> casos = {
+        {"https, same origin", CourtDouble::Mode::Https, false, true},
+        {"http, same origin", CourtDouble::Mode::Http, false, false},
+        {"http, another host", CourtDouble::Mode::Http, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        CourtDouble origem(c.modo);
+        origem.start();
+        CourtDouble outro;
+        outro.start(0, QStringLiteral("127.0.0.2"));
+        CourtDouble& destino = c.outroHost ? outro : origem;
+        CourtAnswer redirect;
+        redirect.status = 302;
+        redirect.headers.push_back({"Location", c.outroHost ? (outro.baseUrl() + QStringLiteral("/destino")).toUtf8() : QByteArray("/destino")});
+        origem.answerPath(QStringLiteral("/origem"), redirect);
+
+        HttpRequest r;
+        r.url = origem.baseUrl() + QStringLiteral("/origem");
+        r.caFile = origem.caFile();
+        r.followRedirects = true;
+        r.headers = {{"X-Chave", "segredo"}, {"Authorization", "Bearer abc"}, {"X-Livre", "1"}};
+        r.secretHeaders = {"x-chave"};
+        const HttpResponse resp = HttpClient::send(r);
+        ASSERT_FALSE(resp.failed()) << resp.errorText.toStdString();
+
+        ASSERT_EQ(origem.requestsTo(QStringLiteral("/origem")).size(), 1);
+        EXPECT_EQ(origem.requestsTo(QStringLiteral("/origem"))[0].header("X-Chave"), QByteArray("segredo"));
+        const auto chegou = destino.requestsTo(QStringLiteral("/destino"));
+        ASSERT_EQ(chegou.size(), 1);
+        EXPECT_EQ(chegou[0].hasHeader("X-Chave"), c.mantem);
+        EXPECT_EQ(chegou[0].hasHeader("Authorization"), c.mantem);
+        EXPECT_EQ(chegou[0].header("X-Livre"), QByteArray("1"));
+    }
+}
+
+TEST_F(HttpClientTest, RedirectChangesTheMethodAsBrowsersDo)
+{
+    struct Caso {
+        int status;
+        QByteArray metodo;
+        QString esperado;
+        bool comCorpo;
+    };
+    const std::vector<Caso> casos = {
+        {302, "POST", QStringLiteral("GET"), false},
+        {301, "PUT", QStringLiteral("PUT"), true},
+        {303, "PUT", QStringLiteral("GET"), false},
+        {307, "POST", QStringLiteral("POST"), true},
+        {308, "POST", QStringLiteral("POST"), true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status);
+        server.clearRequests();
+        CourtAnswer redirect;
+        redirect.status = c.status;
+        redirect.headers.push_back({"Location", "destino?x=1"});
+        server.answerNext(redirect);
+        HttpRequest r = request("/pasta/origem", c.metodo);
+        r.body = "corpo";
+        r.followRedirects = true;
+        const HttpResponse resp = HttpClient::send(r);
+        ASSERT_FALSE(resp.failed()) << resp.errorText.toStdString();
+        const auto chegou = server.requestsTo(QStringLiteral("/pasta/destino"));
+        ASSERT_EQ(chegou.size(), 1);
+        EXPECT_EQ(chegou[0].method, c.esperado);
+        EXPECT_EQ(chegou[0].query, QStringLiteral("x=1"));
+        EXPECT_EQ(chegou[0].body, c.comCorpo ? QByteArray("corpo") : QByteArray());
+        EXPECT_EQ(resp.effectiveUrl, server.baseUrl() + QStringLiteral("/pasta/destino?x=1"));
+    }
+}
+
 TEST_F(HttpClientTest, ConnectionRefused)
 {
     const QString url = server.baseUrl() + QStringLiteral("/x");

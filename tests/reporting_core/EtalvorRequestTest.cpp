@@ -421,16 +421,47 @@ TEST_F(EtalvorRequestTest, OpenPackageKeyIsReused)
     EXPECT_EQ(server.pacotes().size(), 1);
 }
 
-TEST_F(EtalvorRequestTest, Answer400WithAndWithoutObjetoErro)
+TEST_F(EtalvorRequestTest, Answer400ReusesTheOpenPackageKeyOrKeepsTheCourtsMessage)
 {
     QStringList mensagens{QStringLiteral("antes")};
     server.answerNext(CourtAnswer::json(400, QByteArray(R"({"mensagem":"Existe outra remessa em aberto, finalize antes de iniciar um novo envio.","objetoErro":["k1","k2"]})")));
     EXPECT_EQ(client->GetURLChavePacote(QStringLiteral("t"), server.baseUrl(), QStringLiteral("202603"), mensagens), QStringLiteral("k1"));
-    for (const char* body : {R"({"mensagem":"Parâmetro anoMes inválido."})", R"({"objetoErro":[]})", R"({"objetoErro":"k1"})", "[\"k1\"]", "texto"}) {
-        server.answerNext(CourtAnswer::json(400, QByteArray(body)));
-        EXPECT_EQ(client->GetURLChavePacote(QStringLiteral("t"), server.baseUrl(), QStringLiteral("202603"), mensagens), QString()) << body;
-    }
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("antes")});
+
+    // Without a usable key the answer is not dropped: the court says why.
+    for (const char* body : {R"({"mensagem":"Parâmetro anoMes inválido."})", R"({"objetoErro":[]})", R"({"objetoErro":"k1"})",
+                             R"({"objetoErro":[null]})", R"({"objetoErro":["  "]})", R"({"objetoErro":[{"k":1}]})", "[\"k1\"]", "texto"}) {
+        server.answerNext(CourtAnswer::json(400, QByteArray(body)));
+        mensagens.clear();
+        EXPECT_EQ(client->GetURLChavePacote(QStringLiteral("t"), server.baseUrl(), QStringLiteral("202603"), mensagens), QString()) << body;
+        EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro HTTP na requisição da chave de pacote 400: ") + QString::fromUtf8(body)});
+    }
+}
+
+TEST_F(EtalvorRequestTest, PackageKeyPeriodIsPercentEncoded)
+{
+    QStringList mensagens;
+    const QString periodo = QStringLiteral("2026 3&x=1/ç");
+    client->GetURLChavePacote(QStringLiteral("t"), server.baseUrl(), periodo, mensagens);
+    const auto sent = server.requestsTo(QStringLiteral("/v2/registroscontabeis/municipais/iniciarEnvio"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].query, QStringLiteral("anoMes=2026%203%26x%3D1%2F%C3%A7"));
+    EXPECT_EQ(sent[0].params.size(), 1);
+    EXPECT_EQ(sent[0].param(QStringLiteral("anoMes")), periodo);
+}
+
+TEST_F(EtalvorRequestTest, StalledPackageKeyCallEndsWithATimeOut)
+{
+    CourtAnswer parado = CourtAnswer::json(200, QByteArray(R"({"chavePacote":"tarde"})"));
+    parado.delayMs = 30000; // cut short when the double stops
+    server.answerPath(QStringLiteral("/registroscontabeis/iniciarEnvio"), parado);
+    TZOMPEtalvorRequest::SetTempoLeituraChavePacote(300);
+    QStringList mensagens;
+    const QString chave = client->GetURLChavePacote(QStringLiteral("t"), server.baseUrl(), QStringLiteral("202512"), mensagens);
+    TZOMPEtalvorRequest::SetTempoLeituraChavePacote(0);
+    EXPECT_EQ(chave, QString());
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro na request de ChavePacote: Tempo de leitura esgotado")});
+    server.stop();
 }
 
 TEST_F(EtalvorRequestTest, PackageKeyAnswerFailures)
@@ -485,6 +516,45 @@ TEST_F(EtalvorRequestTest, PeriodNotStartingWithANumberRaises)
     EXPECT_THROW(client->GetURLChavePacote(QStringLiteral("t"), server.baseUrl(), QString(), mensagens), std::invalid_argument);
     EXPECT_TRUE(mensagens.isEmpty());
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// Redirects -------------------------------------------------------------------------------------
+
+// The court (127.0.0.1) answers 302 with the address of another host (127.0.0.2): the token and
+// package-key requests follow it without their secret, the post does not follow it at all.
+TEST_F(EtalvorRequestTest, SecretsNeverReachAnotherHostOnARedirect)
+{
+    CourtDouble outro;
+    outro.start(0, QStringLiteral("127.0.0.2"));
+    const auto redireciona = [&](const QString& caminho) {
+        CourtAnswer a;
+        a.status = 302;
+        a.headers.push_back({"Location", (outro.baseUrl() + caminho).toUtf8()});
+        server.answerNext(a);
+    };
+
+    QStringList mensagens;
+    redireciona(QStringLiteral("/autenticacao/login?codigoUg=0101&tokenAmbiente=amb-token-0101"));
+    token(mensagens);
+    redireciona(QStringLiteral("/v2/registroscontabeis/municipais/iniciarEnvio?anoMes=202603"));
+    client->GetURLChavePacote(QStringLiteral("token-de-acesso"), server.baseUrl(), QStringLiteral("202603"), mensagens);
+    redireciona(QStringLiteral("/v2/execucao/empenho"));
+    std::optional<Json::Value> resposta;
+    EXPECT_FALSE(client->Request(QStringLiteral("token-de-acesso"), server.baseUrl() + QStringLiteral("/v2/execucao/empenho"),
+                                 QStringLiteral("{}"), resposta, mensagens));
+
+    const auto login = outro.requestsTo(CourtDouble::kLoginPath);
+    ASSERT_EQ(login.size(), 1);
+    EXPECT_FALSE(login[0].hasHeader("senha"));
+    EXPECT_EQ(login[0].header("codigoAcesso"), kUsuario.toUtf8()); // the other headers go on
+    const auto chave = outro.requestsTo(QStringLiteral("/v2/registroscontabeis/municipais/iniciarEnvio"));
+    ASSERT_EQ(chave.size(), 1);
+    EXPECT_FALSE(chave[0].hasHeader("AUTH_TOKEN"));
+    EXPECT_TRUE(outro.requestsTo(QStringLiteral("/v2/execucao/empenho")).isEmpty());
+    EXPECT_EQ(outro.requests().size(), 2);
+    for (const CourtRequest& r : outro.requests())
+        for (const auto& h : r.headers)
+            EXPECT_FALSE(h.second.contains("token-de-acesso") || h.second.contains(kSenha.toUtf8())) << h.first.toStdString();
 }
 
 } // namespace

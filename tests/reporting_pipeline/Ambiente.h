@@ -60,6 +60,8 @@ public:
     int gravacoes = 0;
     int liberacoes = 0;
     int entidade = 0;
+    QString anexo;              // not blank: MontaJson downloads this document into "arquivo"
+    QString caminhoAnexo;       // where it was written
 
     QString GetURI() override { return caminho; }
     bool ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override
@@ -85,6 +87,10 @@ public:
         aJson["observacao"] = Json::Text(QStringLiteral("null"));
         aJson["valor"] = Json::Amount(Decimal(123450, 2));
         aJson["itens"] = Json::Value::array({Json::Text(QStringLiteral("null")), Json::Int(2)});
+        if (!anexo.isEmpty()) {
+            caminhoAnexo = BaixaArquivoFluxo(anexo, QStringLiteral("pdf"), aMensagensRetorno);
+            aJson["arquivo"] = Json::Text(ArquivoParaBase64(caminhoAnexo));
+        }
         return true;
     }
     bool MontaJsonFinalizacao(Json::Value& aJson) override

@@ -219,6 +219,46 @@ TEST_P(PipelineTest, PartialSendPostsAOneElementArrayToPathAndKey)
     EXPECT_EQ(amb.court.pacotes().at(0).partes, 2);
 }
 
+TEST_P(PipelineTest, PackageKeyOfTheCourtIsEncodedInThePartsUrl)
+{
+    const QString chave = QStringLiteral("p&q=1 2/ç#x");
+    amb.court.abrirPacote(kCodigoUg, QStringLiteral("202603"), chave);
+    auto b = amb.Builder();
+    b->caminho = QStringLiteral("/v2/registroscontabeis/municipais/enviarParcial?chavePacote=");
+
+    ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens)) << mensagens.join(u'\n').toStdString();
+    const auto partes = amb.court.requestsTo(QStringLiteral("/v2/registroscontabeis/municipais/enviarParcial"));
+    ASSERT_EQ(partes.size(), 1);
+    EXPECT_EQ(partes[0].params.size(), 1);
+    EXPECT_EQ(partes[0].param(QStringLiteral("chavePacote")), chave);
+}
+
+// A document downloaded for the record does not outlive its send, whatever the outcome.
+TEST_P(PipelineTest, DownloadedDocumentIsRemovedWhenTheSendEnds)
+{
+    class Fluxo : public TFluxoZOMP {
+    public:
+        bool Integrado() const override { return false; }
+        bool IntegradoAPIArquivos() const override { return true; }
+        std::optional<QByteArray> DownloadArquivo(QString&, std::int64_t) override { return QByteArray("%PDF anexo"); }
+    } fluxo;
+    TBuilderTeste b(amb.cnx.get(), amb.cadcli.get(), &fluxo);
+    b.anexo = QStringLiteral("33");
+
+    ASSERT_TRUE(b.EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens)) << mensagens.join(u'\n').toStdString();
+    ASSERT_FALSE(b.caminhoAnexo.isEmpty());
+    EXPECT_FALSE(QFile::exists(b.caminhoAnexo));
+    const auto posts = amb.court.requestsTo(kCaminhoEmpenho);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_TRUE(posts[0].body.contains(QByteArray("%PDF anexo").toBase64()));
+
+    amb.court.answerPath(kCaminhoEmpenho, CourtAnswer::json(422, "recusado"));
+    EXPECT_FALSE(b.EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens));
+    EXPECT_FALSE(QFile::exists(b.caminhoAnexo));
+    EXPECT_FALSE(b.VisualizarJson(1, mensagens, QStringLiteral("501")).isEmpty());
+    EXPECT_FALSE(QFile::exists(b.caminhoAnexo));
+}
+
 TEST_P(PipelineTest, PartialSendWithoutAKeyIsNotPosted)
 {
     amb.court.answerPath(QStringLiteral("/v2/registroscontabeis/municipais/iniciarEnvio"),
@@ -228,7 +268,8 @@ TEST_P(PipelineTest, PartialSendWithoutAKeyIsNotPosted)
     b->FChaveContabil = QStringLiteral("anterior");
 
     EXPECT_FALSE(b->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens));
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: chave do pacote não obtida, nada foi enviado.")});
+    EXPECT_EQ(mensagens, (QStringList{QStringLiteral(R"(Erro HTTP na requisição da chave de pacote 400: {"mensagem":"Fora do prazo."})"),
+                                      QStringLiteral("Erro: chave do pacote não obtida, nada foi enviado.")}));
     EXPECT_TRUE(amb.court.requestsTo(QStringLiteral("/v2/registroscontabeis/municipais/enviarParcial")).isEmpty());
     EXPECT_EQ(b->FChaveContabil, QStringLiteral("anterior"));
     EXPECT_EQ(amb.ContaProtocolos(), 0);

@@ -2,6 +2,7 @@
 // the court settings of the installation.
 #include "Ambiente.h"
 #include "platform/rtl/ProtectedSettings.h"
+#include "tests/platform_rtl/FileMode.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -131,48 +132,97 @@ protected:
     QString Pasta() const { return temp.filePath(QStringLiteral("usuario")) + u'/'; }
 };
 
-TEST_F(BaixaArquivoFluxoTest, DocumentIsWrittenToTheTemporaryFolder)
+TEST_F(BaixaArquivoFluxoTest, DocumentIsWrittenToANewFileOfAPrivateFolder)
 {
-    TBuilderTeste b(nullptr, nullptr, &fluxo);
     fluxo.conteudo = QByteArray("%PDF-1.7 conteúdo");
-    const QString caminho = b.BaixaArquivoFluxo(QStringLiteral("4711"), QStringLiteral("pdf"), mensagens);
-    EXPECT_EQ(caminho, Pasta() + QStringLiteral("4711.pdf"));
-    EXPECT_EQ(LeArquivo(caminho), *fluxo.conteudo);
-    EXPECT_EQ(fluxo.pedidos, QList<std::int64_t>{4711});
-    EXPECT_TRUE(mensagens.isEmpty());
-    EXPECT_EQ(TBuilderTeste::PastaTemporaria(), Pasta());
+    QString pasta;
+    {
+        TBuilderTeste b(nullptr, nullptr, &fluxo);
+        const QString caminho = b.BaixaArquivoFluxo(QStringLiteral("4711"), QStringLiteral("pdf"), mensagens);
+        const QString outro = b.BaixaArquivoFluxo(QStringLiteral("4711"), QStringLiteral("pdf"), mensagens);
+        EXPECT_EQ(LeArquivo(caminho), *fluxo.conteudo);
+        EXPECT_EQ(LeArquivo(outro), *fluxo.conteudo);
+        EXPECT_NE(caminho, outro);
+        EXPECT_EQ(fluxo.pedidos, (QList<std::int64_t>{4711, 4711}));
+        EXPECT_TRUE(mensagens.isEmpty());
+
+        const QFileInfo info(caminho);
+        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("4711-"))) << caminho.toStdString();
+        EXPECT_EQ(info.suffix(), QStringLiteral("pdf"));
+        pasta = info.absolutePath();
+        EXPECT_EQ(QFileInfo(pasta).absolutePath() + u'/', Pasta());
+        EXPECT_EQ(fileMode(pasta), 0700);
+        EXPECT_EQ(fileMode(caminho), 0600);
+        EXPECT_EQ(TBuilderTeste::PastaTemporaria(), Pasta());
+    }
+    EXPECT_FALSE(QFileInfo::exists(pasta)); // gone with the builder
 }
 
-TEST_F(BaixaArquivoFluxoTest, FailuresKeepThePathAndReportTheirText)
+// Another user of the machine plants a link where the document used to be written: neither the
+// link nor its target is touched.
+TEST_F(BaixaArquivoFluxoTest, PlantedSymlinkIsNotFollowed)
+{
+    const QString vitima = temp.filePath(QStringLiteral("vitima.txt"));
+    QFile v(vitima);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("dados do usuário");
+    v.close();
+    ASSERT_TRUE(QDir().mkpath(Pasta()));
+    for (const QString& nome : {QStringLiteral("4711.pdf"), QStringLiteral("4711-XXXXXX.pdf")})
+        ASSERT_TRUE(QFile::link(vitima, Pasta() + nome));
+
+    fluxo.conteudo = QByteArray("%PDF-1.7 anexo");
+    TBuilderTeste b(nullptr, nullptr, &fluxo);
+    const QString caminho = b.BaixaArquivoFluxo(QStringLiteral("4711"), QStringLiteral("pdf"), mensagens);
+    ASSERT_FALSE(caminho.isEmpty()) << mensagens.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo(caminho).isSymLink());
+    EXPECT_EQ(LeArquivo(caminho), *fluxo.conteudo);
+    EXPECT_EQ(LeArquivo(vitima), QByteArray("dados do usuário"));
+    EXPECT_EQ(QFileInfo(Pasta() + QStringLiteral("4711.pdf")).symLinkTarget(), vitima);
+}
+
+TEST_F(BaixaArquivoFluxoTest, FailuresGiveNoPathAndReportTheirText)
 {
     const QString falha = QStringLiteral("Falha ao recuperar arquivo da API de Arquivos: ");
     struct Caso {
         const char* nome;
         TFluxoZOMP* fluxo;
         QString id;
+        QString extensao;
         QString linha;       // the line expected (prefix for failures)
         bool prefixo;
     };
     const std::vector<Caso> casos = {
-        {"no document", &fluxo, QStringLiteral("12"), QStringLiteral("Api de Arquivos não retornou PDF do documento!"), false},
-        {"id not a number", &fluxo, QStringLiteral("12a"), falha + QStringLiteral("'12a' is not a valid integer value"), false},
-        {"id beyond 32 bits", &fluxo, QStringLiteral("3000000000"), falha, true},
-        {"no facade in the session", nullptr, QStringLiteral("12"), falha, true},
+        {"no document", &fluxo, QStringLiteral("12"), QStringLiteral("pdf"), QStringLiteral("Api de Arquivos não retornou PDF do documento!"), false},
+        {"id not a number", &fluxo, QStringLiteral("12a"), QStringLiteral("pdf"), falha + QStringLiteral("'12a' is not a valid integer value"), false},
+        {"id that is a path", &fluxo, QStringLiteral("../../etc/x"), QStringLiteral("pdf"), falha + QStringLiteral("'../../etc/x' is not a valid integer value"), false},
+        {"id beyond 32 bits", &fluxo, QStringLiteral("3000000000"), QStringLiteral("pdf"), falha, true},
+        {"no facade in the session", nullptr, QStringLiteral("12"), QStringLiteral("pdf"), falha, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         TBuilderTeste b(nullptr, nullptr, c.fluxo);
         QStringList linhas;
-        EXPECT_EQ(b.BaixaArquivoFluxo(c.id, QStringLiteral("pdf"), linhas), Pasta() + c.id + QStringLiteral(".pdf"));
+        EXPECT_EQ(b.BaixaArquivoFluxo(c.id, c.extensao, linhas), QString());
         ASSERT_EQ(linhas.size(), 1);
         if (c.prefixo)
             EXPECT_TRUE(linhas[0].startsWith(c.linha) && linhas[0].size() > c.linha.size()) << linhas[0].toStdString();
         else
             EXPECT_EQ(linhas[0], c.linha);
-        EXPECT_FALSE(QFile::exists(Pasta() + c.id + QStringLiteral(".pdf")));
+        EXPECT_TRUE(QDir(Pasta()).isEmpty() || !QDir(Pasta()).exists());
     }
     // Only the first case reached the facade.
     EXPECT_EQ(fluxo.pedidos, QList<std::int64_t>{12});
+}
+
+TEST_F(BaixaArquivoFluxoTest, ExtensionKeepsOnlyLettersAndDigits)
+{
+    fluxo.conteudo = QByteArray("x");
+    TBuilderTeste b(nullptr, nullptr, &fluxo);
+    const QString caminho = b.BaixaArquivoFluxo(QStringLiteral("7"), QStringLiteral("/../p d.f"), mensagens);
+    ASSERT_FALSE(caminho.isEmpty());
+    EXPECT_EQ(QFileInfo(caminho).suffix(), QStringLiteral("pdf"));
+    EXPECT_TRUE(QFileInfo(caminho).absolutePath().startsWith(Pasta()));
 }
 
 TEST_F(BaixaArquivoFluxoTest, BlankIdGivesNoPath)

@@ -140,6 +140,7 @@ struct CourtDouble::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
+    QString host = QStringLiteral("127.0.0.1");
     QTemporaryDir certDir;
     QString caFile;
 
@@ -364,10 +365,11 @@ CourtDouble::~CourtDouble()
     stop();
 }
 
-void CourtDouble::start(int port)
+void CourtDouble::start(int port, const QString& host)
 {
     if (d->server)
         return;
+    d->host = host;
     {
         std::lock_guard lock(d->mutex);
         d->stopRequested = false;
@@ -394,14 +396,15 @@ void CourtDouble::start(int port)
     d->server->Patch(".*", handler);
     d->server->Delete(".*", handler);
     d->server->Options(".*", handler);
+    const std::string address = host.toStdString();
     if (port == 0) {
-        d->port = d->server->bind_to_any_port("127.0.0.1");
+        d->port = d->server->bind_to_any_port(address);
     } else {
-        d->port = d->server->bind_to_port("127.0.0.1", port) ? port : -1;
+        d->port = d->server->bind_to_port(address, port) ? port : -1;
     }
     if (d->port <= 0) {
         d->server.reset();
-        throw std::runtime_error("court double: cannot listen on 127.0.0.1");
+        throw std::runtime_error("court double: cannot listen on " + address);
     }
     d->thread = std::thread([this] { d->server->listen_after_bind(); });
     while (!d->server->is_running())
@@ -430,7 +433,9 @@ int CourtDouble::port() const
 
 QString CourtDouble::baseUrl() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2").arg(d->mode == Mode::Https ? QStringLiteral("https") : QStringLiteral("http")).arg(d->port);
+    return QStringLiteral("%1://%2:%3")
+        .arg(d->mode == Mode::Https ? QStringLiteral("https") : QStringLiteral("http"), d->host)
+        .arg(d->port);
 }
 
 QString CourtDouble::caFile() const

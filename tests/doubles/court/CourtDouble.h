@@ -1,9 +1,10 @@
 #pragma once
-// Local stand-in of the court's e-reporting service: cpp-httplib on 127.0.0.1, ephemeral port,
-// plain HTTP or HTTPS with a self-signed certificate made at start. It answers as the service
-// does (token, document posts on any path, cancellation, package key, partial sends, closing
-// call), records every request, and can be told to answer anything else: a status, a body, a
-// delay or a dropped connection, for the next N requests or for every request to one path.
+// Local stand-in of the court's e-reporting service: cpp-httplib on 127.0.0.1 (or another loopback
+// address), ephemeral port, plain HTTP or HTTPS with a self-signed certificate made at start.
+// It answers as the service does (token, document posts on any path, cancellation, package key,
+// partial sends, closing call), records every request, and can be told to answer anything else:
+// a status, a body, a delay or a dropped connection, for the next N requests or for every
+// request to one path.
 // The reason phrase is always the standard one of the status (RawHttpServer gives any other).
 #include <QByteArray>
 #include <QList>
@@ -84,11 +85,12 @@ public:
     CourtDouble(const CourtDouble&) = delete;
     CourtDouble& operator=(const CourtDouble&) = delete;
 
-    // Listens on 127.0.0.1 (port 0: an ephemeral one). Throws std::runtime_error on failure.
-    void start(int port = 0);
+    // Listens on host, a loopback address (port 0: an ephemeral one). Throws std::runtime_error on
+    // failure. The certificate of the Https mode names 127.0.0.1 and localhost only.
+    void start(int port = 0, const QString& host = QStringLiteral("127.0.0.1"));
     void stop();
     int port() const;
-    QString baseUrl() const;                        // "http://127.0.0.1:<port>" (https in Https mode)
+    QString baseUrl() const;                        // "http://<host>:<port>" (https in Https mode)
     QString caFile() const;                         // PEM file of the certificate (Https mode)
 
     // The service's data. Without any entity registered, every non-blank code and environment

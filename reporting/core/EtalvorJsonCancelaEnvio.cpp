@@ -2,23 +2,9 @@
 
 #include "reporting/core/ProtocoloTCE.h"
 
-TEtalvorJsonCancelaEnvio::~TEtalvorJsonCancelaEnvio()
-{
-    LiberaObjetos();
-}
-
 QString TEtalvorJsonCancelaEnvio::GetURI()
 {
     return QStringLiteral("/servicosGerais/cancelarPorCodigoRegistroInformacao");
-}
-
-bool TEtalvorJsonCancelaEnvio::ValidaDados(int, const QString&, QStringList&)
-{
-    return true;
-}
-
-void TEtalvorJsonCancelaEnvio::LiberaObjetos()
-{
 }
 
 void TEtalvorJsonCancelaEnvio::MostraStatus(const QString& aTexto)

@@ -8,7 +8,6 @@
 class TEtalvorJsonCancelaEnvio : public TEtalvorJsonPadrao {
 public:
     using TEtalvorJsonPadrao::TEtalvorJsonPadrao;
-    ~TEtalvorJsonCancelaEnvio() override;
 
     QString FTabela;        // TABELA of the kind's protocol rows
     QString FTipo1;         // TIPO1 of the kind ("" when it has none)
@@ -25,8 +24,6 @@ public:
                    Json::Value& aJson) override;
     // Marks the row FChave as cancelled.
     void GravaProtocolo() override;
-    bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
-    void LiberaObjetos() override;
 
 private:
     void MostraStatus(const QString& aTexto);

@@ -8,6 +8,7 @@
 #include "platform/os/Os.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFile.h"
+#include "reporting/core/LayoutEtalvor.h"
 #include "reporting/core/ProtocoloTCE.h"
 
 #include <QDir>
@@ -80,6 +81,11 @@ QString TEtalvorJsonPadrao::MontaSQL(const QString&)
 bool TEtalvorJsonPadrao::MontaJsonFinalizacao(Json::Value&)
 {
     throw std::logic_error("MontaJsonFinalizacao: operação abstrata");
+}
+
+bool TEtalvorJsonPadrao::ValidaDados(int, const QString&, QStringList&)
+{
+    return true;
 }
 
 QString TEtalvorJsonPadrao::GetPeriodo()
@@ -279,11 +285,9 @@ bool TEtalvorJsonPadrao::FinalizaEnvioContabil(int aQtdContas, int aQtdDividas, 
     documento["chavePacote"] = Json::Text(aChavePacote);
     documento["quantidadeAplicacaoFinanceiraPU"] = Json::Int(aQtdAplicacoes);
     documento["quantidadeConciliacaoBancaria"] = Json::Int(aQtdConciliacoes);
-    QString caminho;
-    if (aExercicio > 2025) {
-        caminho = QStringLiteral("/v2/registroscontabeis/municipais/finalizarEnvio");
-    } else {
-        caminho = QStringLiteral("/registroscontabeis/finalizarEnvio");
+    const QString caminho = CaminhoEtalvor(aExercicio, QStringLiteral("/registroscontabeis/finalizarEnvio"),
+                                           QStringLiteral("/v2/registroscontabeis/municipais/finalizarEnvio"));
+    if (!LayoutV2(aExercicio)) {
         documento["quantidadeContaBancaria"] = Json::Int(aQtdContas);
         documento["quantidadeDivida"] = Json::Int(aQtdDividas);
         documento["quantidadeDocumentoDivida"] = Json::Int(aQtdDocumentos);

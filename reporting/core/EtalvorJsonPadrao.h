@@ -33,18 +33,20 @@ public:
     // Keeps the three references; nothing is opened. aFluxoZOMP may be null (no facade in the
     // session).
     TEtalvorJsonPadrao(Connection* aFDCnx, TCadCli* aCadcli, TFluxoZOMP* aFluxoZOMP);
-    // A base destructor cannot reach the descendant's LiberaObjetos: every descendant's
-    // destructor calls LiberaObjetos() itself.
+    // A base destructor cannot reach the descendant's LiberaObjetos: a descendant that overrides
+    // it calls LiberaObjetos() from its own destructor.
     virtual ~TEtalvorJsonPadrao();
     TEtalvorJsonPadrao(const TEtalvorJsonPadrao&) = delete;
     TEtalvorJsonPadrao& operator=(const TEtalvorJsonPadrao&) = delete;
 
-    // Virtual operations. Slots 1, 2, 4, 5 and 6 are implemented by every builder; MontaSQL
-    // where the builder uses it, MontaJsonFinalizacao by the two builders of the monthly
-    // accounting package, GetPeriodo by the accounting builders. Calling one of those three on a
-    // builder that lacks it raises std::logic_error.
+    // Virtual operations. GetURI, MontaJson and GravaProtocolo are implemented by every builder;
+    // ValidaDados and LiberaObjetos where the builder checks or holds something; MontaSQL where
+    // the builder uses it, MontaJsonFinalizacao by the two builders of the monthly accounting
+    // package, GetPeriodo by the accounting builders. Calling one of those three on a builder that
+    // lacks it raises std::logic_error.
     virtual QString MontaSQL(const QString& aFiltro);
-    // Path after the base URL (most kinds put "/v2" in front above exercise 2025).
+    // Path after the base URL; a kind whose path depends on the exercise builds it with
+    // CaminhoEtalvor(LExercicio, ...) (reporting/core/LayoutEtalvor.h).
     virtual QString GetURI() = 0;
     // Fills aJson for one record and sets FChave; True when nothing was wrong.
     virtual bool MontaJson(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
@@ -53,9 +55,11 @@ public:
     virtual bool MontaJsonFinalizacao(Json::Value& aJson);
     // Writes the receipt of the record just sent into its protocol row.
     virtual void GravaProtocolo() = 0;
-    virtual bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) = 0;
-    // Drops the builder's JSON sub-objects.
-    virtual void LiberaObjetos() = 0;
+    // Checks the record before the token is fetched; this default checks nothing (True, the list
+    // unchanged).
+    virtual bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno);
+    // Drops the builder's JSON sub-objects; this default holds none.
+    virtual void LiberaObjetos() {}
     // YYYYMM of an accounting package.
     virtual QString GetPeriodo();
 
@@ -100,6 +104,10 @@ public:
     QString FTipo_Envio;             // not read by the base
     std::unique_ptr<MemDataSet> FDMQry; // cache of a kind's main query, filled by builders/controllers
     DataSet* Dados = nullptr;        // the dataset that feeds FDMQry
+
+    // Set again by every MontaJson of the builders that use them.
+    QString LEmpresa;                // entity of the record, written to its receipt
+    int LExercicio = 0;              // exercise year of the client record (GetExercicio)
 
 protected:
     // The pipeline for one record. True: registered (or, for cancellations and partial sends,

@@ -1,5 +1,7 @@
 #include "reporting/core/EtalvorRequest.h"
 
+#include "reporting/core/LayoutEtalvor.h"
+
 #include <QUrl>
 
 #include <chrono>
@@ -224,8 +226,8 @@ QString TZOMPEtalvorRequest::GetURLChavePacote(const QString& aAccesToken, const
     const int ano = anoTexto.toInt(&ok);
     if (!ok)
         throw std::invalid_argument(QStringLiteral("'%1' não é um valor inteiro válido").arg(anoTexto).toStdString());
-    const QString caminho = ano > 2025 ? QStringLiteral("/v2/registroscontabeis/municipais/iniciarEnvio?anoMes=")
-                                       : QStringLiteral("/registroscontabeis/iniciarEnvio?anoMes=");
+    const QString caminho = CaminhoEtalvor(ano, QStringLiteral("/registroscontabeis/iniciarEnvio?anoMes="),
+                                           QStringLiteral("/v2/registroscontabeis/municipais/iniciarEnvio?anoMes="));
 
     std::lock_guard lock(m_chaveMutex);
     try {

@@ -5,6 +5,7 @@
 #include "data/FuncoesGerais.h"
 #include "data/Interposers.h"
 #include "platform/rtl/Format.h"
+#include "reporting/core/LayoutEtalvor.h"
 
 #include <QDate>
 
@@ -196,17 +197,12 @@ QString NumeroContratoEtalvor(const QString& aContratoXml, const QString& aCodig
 {
     if (!aContratoXml.trimmed().isEmpty())
         return aContratoXml;
-    if (aAnoContrato < 2025)
+    if (!NumeracaoEtalvor(aAnoContrato))
         return aCodigo;
     return aContratoNum + u'/' + mid(QString::number(aAnoContrato), 3, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TEtalvorJsonEmpenho::~TEtalvorJsonEmpenho()
-{
-    LiberaObjetos();
-}
 
 QString TEtalvorJsonEmpenho::TabelaProtocolo() const
 {
@@ -215,8 +211,7 @@ QString TEtalvorJsonEmpenho::TabelaProtocolo() const
 
 QString TEtalvorJsonEmpenho::GetURI()
 {
-    return LExercicio > 2025 ? QStringLiteral("/v2/execucaoorcamentaria/empenho/enviar")
-                             : QStringLiteral("/execucaoorcamentaria/empenho/enviar");
+    return CaminhoEtalvor(LExercicio, QStringLiteral("/execucaoorcamentaria/empenho/enviar"));
 }
 
 ParamList TEtalvorJsonEmpenho::ParametrosSQL(const QString& aFiltro) const
@@ -362,20 +357,20 @@ QString contratoOuTermo(const TRegistroEtalvor& r, bool aResto)
     const auto anoTexto = r.Opcional(QStringLiteral("ANO_CONTRATO"));
     const int ano = anoTexto ? StrToIntDef(anoTexto->trimmed(), 0) : 0;
     const auto aditamento = parteAditamento(r);
-    const bool semXml2025 = ano >= 2025 && vazio(xml);
+    const bool numeradoSemXml = NumeracaoEtalvor(ano) && vazio(xml);
     if (aResto) {
         const auto codigoAno = codigo ? std::optional<QString>(mid(*codigo, 6, 2)) : std::nullopt;
         const auto adit = concat({r.Opcional(QStringLiteral("CONTRATO_ADITAMENTO")), aditamento});
-        if (semXml2025)
+        if (numeradoSemXml)
             return primeiro({adit, concat({numero, QStringLiteral("/"), codigoAno})}, kSemContrato);
         return primeiro({adit, xml, codigo}, kSemContrato);
     }
     const auto yy = anoTexto ? std::optional<QString>(mid(anoTexto->trimmed(), 3, 2)) : std::nullopt;
     const auto codtce = r.Opcional(QStringLiteral("CODTCE_ADITAMENTO"));
     const bool termoVazio = vazio(r.Opcional(QStringLiteral("TERMO_EMPENHO")));
-    if (semXml2025 && termoVazio)
+    if (numeradoSemXml && termoVazio)
         return primeiro({concat({numero, QStringLiteral("/"), yy})}, kSemContrato);
-    if (semXml2025)
+    if (numeradoSemXml)
         return primeiro({codtce, concat({numero, QStringLiteral("/"), yy, aditamento}), xml, codigo}, kSemContrato);
     const std::optional<QString> base = xml ? xml : codigo;
     return primeiro({codtce, concat({base, aditamento}), xml, codigo}, kSemContrato);
@@ -397,7 +392,7 @@ QString TEtalvorJsonEmpenho::NumeroEdital(const TRegistroEtalvor& r)
     if (!idLicitacao.isEmpty())
         return idLicitacao;
     const int anoLicit = StrToIntDef(r.Aparado(QStringLiteral("ANO_LICIT")), 0);
-    if (anoLicit >= 2025 || anoLicit == 0)
+    if (NumeracaoEtalvor(anoLicit) || anoLicit == 0)
         return proclic;
     return kSemLicitacao;
 }
@@ -490,7 +485,7 @@ void TEtalvorJsonEmpenho::MontaAtual(const TRegistroEtalvor& r, const QString& a
     const QString fonte = r.Texto(QStringLiteral("FONCODIGO"));
     aJson["codigoAcompanhamentoExecucaoOrcamentaria"] = Json::Text(fonte == u"0000" ? QStringLiteral("7000") : fonte);
     aJson["codigoCicCredor"] = Json::Text(r.Texto(QStringLiteral("CIC")));
-    if (LExercicio > 2025) {
+    if (LayoutV2(LExercicio)) {
         aJson["codigoDesdobramentoAcao"] = Json::Text(r.Texto(QStringLiteral("CODACAO")));
         if (!r.Aparado(QStringLiteral("TERMO_EMPENHO")).isEmpty())
             aJson["numeroContratoSuperior"] = Json::Text(NumeroContratoEtalvor(
@@ -520,9 +515,9 @@ void TEtalvorJsonEmpenho::MontaAtual(const TRegistroEtalvor& r, const QString& a
 
     const QString ano = r.Aparado(QStringLiteral("ANO"));
     const QString nempg = r.Aparado(QStringLiteral("NEMPG"));
-    numeroDeTexto(aJson, "numeroEmpenho", StrToIntDef(ano, 0) > 2024 ? nempg : ano + ZerosEsquerda(12, nempg), aFiltro,
+    numeroDeTexto(aJson, "numeroEmpenho", NumeracaoEtalvor(StrToIntDef(ano, 0)) ? nempg : ano + ZerosEsquerda(12, nempg), aFiltro,
                   aMensagens);
-    if (LExercicio > 2025) {
+    if (LayoutV2(LExercicio)) {
         const QString tipo = r.Aparado(QStringLiteral("TIPO_PROJATIV"));
         aJson["tipoDesdobramentoAcao"] = Json::Text(tipo == u"1" || tipo == u"2" ? tipo : QStringLiteral("9"));
     }

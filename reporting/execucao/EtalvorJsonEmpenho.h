@@ -31,7 +31,6 @@ private:
 class TEtalvorJsonEmpenho : public TEtalvorJsonPadrao {
 public:
     using TEtalvorJsonPadrao::TEtalvorJsonPadrao;
-    ~TEtalvorJsonEmpenho() override;
 
     QString MontaSQL(const QString& aFiltro) override;
     QString GetURI() override;
@@ -39,7 +38,6 @@ public:
                    Json::Value& aJson) override;
     void GravaProtocolo() override;
     bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
-    void LiberaObjetos() override {}
 
     // Lookup by PKEMP over DESPES and its allocation: "PK_DESPES" gives the first PK_DESPES,
     // "PK_DESPES_PROTOCLO" the RETORNO_REGINF of that commitment's protocol row; else "".
@@ -53,7 +51,6 @@ public:
     QString LLicitacao = QStringLiteral("N");
     QString LContrato = QStringLiteral("N");
     QString LConvenio = QStringLiteral("N");
-    int LExercicio = 0;
 
 private:
     // The record of the filter: from FDMQry when a caller loaded it, else read through MontaSQL.

@@ -3,6 +3,7 @@
 #include "data/Interposers.h"
 #include "platform/db/DbError.h"
 #include "platform/rtl/Format.h"
+#include "reporting/core/LayoutEtalvor.h"
 #include "reporting/core/ProtocoloTCE.h"
 #include "reporting/execucao/EtalvorJsonEmpenho.h"
 
@@ -27,14 +28,9 @@ TEtalvorJsonEmpenhoPosterior::TEtalvorJsonEmpenhoPosterior(Connection* aFDCnx, T
 {
 }
 
-TEtalvorJsonEmpenhoPosterior::~TEtalvorJsonEmpenhoPosterior()
-{
-    LiberaObjetos();
-}
-
 QString TEtalvorJsonEmpenhoPosterior::GetURI()
 {
-    return (LExercicio > 2025 ? QStringLiteral("/v2") : QString()) + FVinculo.Caminho;
+    return CaminhoEtalvor(LExercicio, FVinculo.Caminho);
 }
 
 bool TEtalvorJsonEmpenhoPosterior::MontaJson(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,

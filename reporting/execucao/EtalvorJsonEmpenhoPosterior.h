@@ -6,16 +6,11 @@
 
 class TEtalvorJsonEmpenhoPosterior : public TEtalvorJsonPadrao {
 public:
-    ~TEtalvorJsonEmpenhoPosterior() override;
 
     QString GetURI() override;
     bool MontaJson(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
                    Json::Value& aJson) override;
     void GravaProtocolo() override;
-    bool ValidaDados(int, const QString&, QStringList&) override { return true; }
-    void LiberaObjetos() override {}
-
-    int LExercicio = 0;
 
 protected:
     struct TVinculo {

@@ -1,14 +1,10 @@
 #include "reporting/execucao/EtalvorJsonEstornoEmpenho.h"
 
 #include "data/Interposers.h"
+#include "reporting/core/LayoutEtalvor.h"
 #include "reporting/execucao/EtalvorJsonEstornoComum.h"
 
 #include <stdexcept>
-
-TEtalvorJsonEstornoEmpenho::~TEtalvorJsonEstornoEmpenho()
-{
-    LiberaObjetos();
-}
 
 QString TEtalvorJsonEstornoEmpenho::MontaSQL(const QString&)
 {
@@ -29,8 +25,7 @@ QString TEtalvorJsonEstornoEmpenho::MontaSQL(const QString&)
 
 QString TEtalvorJsonEstornoEmpenho::GetURI()
 {
-    const QString caminho = QStringLiteral("/execucaoorcamentaria/estornoempenho/enviar");
-    return LExercicio > 2025 ? QStringLiteral("/v2") + caminho : caminho;
+    return CaminhoEtalvor(LExercicio, QStringLiteral("/execucaoorcamentaria/estornoempenho/enviar"));
 }
 
 bool TEtalvorJsonEstornoEmpenho::ValidaDados(int, const QString&, QStringList& aMensagensRetorno)
@@ -73,8 +68,4 @@ void TEtalvorJsonEstornoEmpenho::GravaProtocolo()
 {
     GravaReciboEstorno(*Conexao(), QStringLiteral("Estorno de Empenhos"),
                        {FChave, LEmpresa, QString(), FCodigoRegistroETalvor, FIDRemessaETalvor, FZomp_Usuario, FHomologa});
-}
-
-void TEtalvorJsonEstornoEmpenho::LiberaObjetos()
-{
 }

@@ -6,12 +6,11 @@
 class TEtalvorJsonEstornoEmpenho : public TEtalvorJsonPadrao {
 public:
     using TEtalvorJsonPadrao::TEtalvorJsonPadrao;
-    ~TEtalvorJsonEstornoEmpenho() override;
 
     // The reversing row with its commitment, budget unit, protocol marks and position; the
     // filter is bound as :FILTRO.
     QString MontaSQL(const QString& aFiltro) override;
-    // "/execucaoorcamentaria/estornoempenho/enviar", with "/v2" in front above exercise 2025.
+    // "/execucaoorcamentaria/estornoempenho/enviar" (CaminhoEtalvor).
     QString GetURI() override;
     // A record that is not found is refused with a message (nothing is built).
     bool MontaJson(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
@@ -20,8 +19,4 @@ public:
     void GravaProtocolo() override;
     // No check: clears the list.
     bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
-    void LiberaObjetos() override;
-
-    QString LEmpresa;
-    int LExercicio = 0;
 };

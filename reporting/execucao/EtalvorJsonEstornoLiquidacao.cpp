@@ -1,6 +1,7 @@
 #include "reporting/execucao/EtalvorJsonEstornoLiquidacao.h"
 
 #include "data/Interposers.h"
+#include "reporting/core/LayoutEtalvor.h"
 #include "reporting/execucao/EtalvorJsonEstornoComum.h"
 
 #include <stdexcept>
@@ -28,11 +29,6 @@ QString SelectEstorno(const QString& aNumsubOrigem, const QString& aJuncaoOrigem
 }
 } // namespace
 
-TEtalvorJsonEstornoLiquidacao::~TEtalvorJsonEstornoLiquidacao()
-{
-    LiberaObjetos();
-}
-
 QString TEtalvorJsonEstornoLiquidacao::MontaSQL(const QString&)
 {
     // 1: reversal inside the same commitment; 2: reversal booked on an annulment commitment, of a
@@ -47,8 +43,7 @@ QString TEtalvorJsonEstornoLiquidacao::MontaSQL(const QString&)
 
 QString TEtalvorJsonEstornoLiquidacao::GetURI()
 {
-    const QString caminho = QStringLiteral("/execucaoorcamentaria/estornoliquidacao/enviar");
-    return LExercicio > 2025 ? QStringLiteral("/v2") + caminho : caminho;
+    return CaminhoEtalvor(LExercicio, QStringLiteral("/execucaoorcamentaria/estornoliquidacao/enviar"));
 }
 
 void TEtalvorJsonEstornoLiquidacao::AbreRegistro(TFDQuery& aQuery, const QString& aFiltro)
@@ -115,8 +110,4 @@ void TEtalvorJsonEstornoLiquidacao::GravaProtocolo()
 {
     GravaReciboEstorno(*Conexao(), QStringLiteral("Estorno de Liquidações"),
                        {FChave, LEmpresa, QString(), FCodigoRegistroETalvor, FIDRemessaETalvor, FZomp_Usuario, FHomologa});
-}
-
-void TEtalvorJsonEstornoLiquidacao::LiberaObjetos()
-{
 }

@@ -7,11 +7,10 @@
 class TEtalvorJsonEstornoLiquidacao : public TEtalvorJsonPadrao {
 public:
     using TEtalvorJsonPadrao::TEtalvorJsonPadrao;
-    ~TEtalvorJsonEstornoLiquidacao() override;
 
     // Both forms of the reversal (UNION ALL); the filter is bound as :FILTRO.
     QString MontaSQL(const QString& aFiltro) override;
-    // "/execucaoorcamentaria/estornoliquidacao/enviar", with "/v2" in front above exercise 2025.
+    // "/execucaoorcamentaria/estornoliquidacao/enviar" (CaminhoEtalvor).
     QString GetURI() override;
     bool MontaJson(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
                    Json::Value& aJson) override;
@@ -19,10 +18,6 @@ public:
     void GravaProtocolo() override;
     // Clears the list; the checks of the reversal in their order; True when none failed.
     bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
-    void LiberaObjetos() override;
-
-    QString LEmpresa;
-    int LExercicio = 0;
 
 private:
     void AbreRegistro(TFDQuery& aQuery, const QString& aFiltro);

@@ -1,26 +1,16 @@
 #include "reporting/execucao/EtalvorJsonEstornoPagamento.h"
 
 #include "data/Interposers.h"
+#include "reporting/core/LayoutEtalvor.h"
 #include "reporting/execucao/EtalvorJsonEstornoComum.h"
 
 namespace {
 const QString kMensagemValor = QStringLiteral("O Valor do pagamento deve ser preenchido!");
 } // namespace
 
-TEtalvorJsonEstornoPagamento::~TEtalvorJsonEstornoPagamento()
-{
-    LiberaObjetos();
-}
-
 QString TEtalvorJsonEstornoPagamento::GetURI()
 {
-    const QString caminho = QStringLiteral("/execucaoorcamentaria/estornopagamento/enviar");
-    return LExercicio > 2025 ? QStringLiteral("/v2") + caminho : caminho;
-}
-
-bool TEtalvorJsonEstornoPagamento::ValidaDados(int, const QString&, QStringList&)
-{
-    return true;
+    return CaminhoEtalvor(LExercicio, QStringLiteral("/execucaoorcamentaria/estornopagamento/enviar"));
 }
 
 QString TEtalvorJsonEstornoPagamento::SqlEstorno()
@@ -133,8 +123,4 @@ void TEtalvorJsonEstornoPagamento::GravaProtocolo()
     GravaReciboEstorno(*Conexao(), tipo,
                        {FChave, LEmpresa, QString::number(FSequencia), FCodigoRegistroETalvor, FIDRemessaETalvor,
                         FZomp_Usuario, FHomologa});
-}
-
-void TEtalvorJsonEstornoPagamento::LiberaObjetos()
-{
 }

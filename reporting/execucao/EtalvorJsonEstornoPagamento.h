@@ -8,9 +8,8 @@
 class TEtalvorJsonEstornoPagamento : public TEtalvorJsonPadrao {
 public:
     using TEtalvorJsonPadrao::TEtalvorJsonPadrao;
-    ~TEtalvorJsonEstornoPagamento() override;
 
-    // "/execucaoorcamentaria/estornopagamento/enviar", with "/v2" in front above exercise 2025.
+    // "/execucaoorcamentaria/estornopagamento/enviar" (CaminhoEtalvor).
     QString GetURI() override;
     // Reads the record with the entity and the filter bound; True when the message list is empty
     // at the end (a part without budget unit or paid value gets its message and no pair).
@@ -18,16 +17,11 @@ public:
                    Json::Value& aJson) override;
     // Receipt row "SUBORD" (devolution: "ORDCRE") / FChave / LEmpresa with TIPO2 = FSequencia.
     void GravaProtocolo() override;
-    // No check: True, the list unchanged.
-    bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
-    void LiberaObjetos() override;
 
     // The record's query text of each mode (entity bound as :EMPRESA, filter as :FILTRO).
     static QString SqlEstorno();
     static QString SqlDevolucao();
 
-    QString LEmpresa;
-    int LExercicio = 0;
     int FSequencia = 0;
     bool FDevolucao = false;
     bool FPadraoBrantova = false;

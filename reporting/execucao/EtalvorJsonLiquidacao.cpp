@@ -4,6 +4,7 @@
 #include "data/Interposers.h"
 #include "platform/db/DbError.h"
 #include "platform/rtl/Format.h"
+#include "reporting/core/LayoutEtalvor.h"
 
 #include <stdexcept>
 
@@ -90,9 +91,7 @@ QString TEtalvorJsonLiquidacao::MontaSQL(const QString&)
 
 QString TEtalvorJsonLiquidacao::GetURI()
 {
-    if (LExercicio > 2025)
-        return QStringLiteral("/v2/execucaoorcamentaria/liquidacao/enviar");
-    return QStringLiteral("/execucaoorcamentaria/liquidacao/enviar");
+    return CaminhoEtalvor(LExercicio, QStringLiteral("/execucaoorcamentaria/liquidacao/enviar"));
 }
 
 TRegistro TEtalvorJsonLiquidacao::LeRegistro(const QString& aFiltroRegistro)

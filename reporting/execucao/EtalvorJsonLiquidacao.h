@@ -81,6 +81,4 @@ private:
 
     Json::Value* FJObjDocumento = nullptr;   // supporting document being built (inside the array)
     Json::Value* FJArrayDocumento = nullptr; // documentosComprobatorios (inside the document)
-    QString LEmpresa;
-    int LExercicio = 0;
 };

@@ -3,6 +3,7 @@
 #include "data/FuncoesGerais.h"
 #include "data/Interposers.h"
 #include "platform/rtl/Format.h"
+#include "reporting/core/LayoutEtalvor.h"
 
 #include <stdexcept>
 
@@ -118,14 +119,7 @@ TEtalvorJsonPagamento::~TEtalvorJsonPagamento()
 
 QString TEtalvorJsonPagamento::GetURI()
 {
-    if (LExercicio > 2025)
-        return QStringLiteral("/v2/execucaoorcamentaria/pagamentoempenho/enviar");
-    return QStringLiteral("/execucaoorcamentaria/pagamentoempenho/enviar");
-}
-
-bool TEtalvorJsonPagamento::ValidaDados(int, const QString&, QStringList&)
-{
-    return true;
+    return CaminhoEtalvor(LExercicio, QStringLiteral("/execucaoorcamentaria/pagamentoempenho/enviar"));
 }
 
 TRegistro TEtalvorJsonPagamento::ConsultaPagamento(int aEntidade, const QString& aFiltroRegistro)

@@ -2,6 +2,8 @@
 // Court document of one payment part: a SUBORD row (one commitment and liquidation paid by a
 // payment order) with its disbursements in the single chart of accounts. The record filter is the
 // part's PK_SUBORD; the controller sets FSequencia to the part's position within its order.
+// Nothing is checked before the token: a part without budget unit or paid value is refused by
+// MontaJson.
 #include "reporting/core/EtalvorJsonPadrao.h"
 #include "reporting/execucao/EtalvorJsonLiquidacao.h"
 
@@ -15,8 +17,6 @@ public:
     bool MontaJson(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
                    Json::Value& aJson) override;
     void GravaProtocolo() override;
-    // Checks nothing: a missing budget unit or value is refused by MontaJson.
-    bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
     void LiberaObjetos() override;
 
     int FSequencia = 0; // position of the part within its payment order
@@ -34,6 +34,4 @@ protected:
 private:
     Json::Value* FJObjDesconto = nullptr;   // disbursement being built (inside the array)
     Json::Value* FJArrayDesconto = nullptr; // desembolsoPlanoUnico (inside the document)
-    QString LEmpresa;
-    int LExercicio = 0;
 };

@@ -403,7 +403,8 @@ TEST_P(EtalvorPackageKeyPath, PathByYear)
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, EtalvorPackageKeyPath,
-                         ::testing::Values(PeriodCase{"202603", "/v2/registroscontabeis/municipais/iniciarEnvio"},
+                         ::testing::Values(PeriodCase{"202701", "/v2/registroscontabeis/municipais/iniciarEnvio"},
+                                           PeriodCase{"202603", "/v2/registroscontabeis/municipais/iniciarEnvio"},
                                            PeriodCase{"202601", "/v2/registroscontabeis/municipais/iniciarEnvio"},
                                            PeriodCase{"202512", "/registroscontabeis/iniciarEnvio"},
                                            PeriodCase{"202401", "/registroscontabeis/iniciarEnvio"}),

@@ -1,7 +1,7 @@
 #pragma once
-// What the budget-execution document tests share: an installation folder with the court's base
-// URLs and the representative, an accounting database made from the budget-execution fixtures and
-// one data set, the court double, and the client record of the exercise.
+// What the budget-execution tests share: an installation folder with the court's base URLs and
+// the representative, an accounting database made from the budget-execution fixtures and one data
+// set, the court double, the client record of the exercise, and readers of the protocol ledger.
 #include "data/CadCli.h"
 #include "data/Instalacao.h"
 #include "data/Interposers.h"
@@ -11,34 +11,47 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <optional>
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace execucao_teste {
 
+inline const QString kCR = QStringLiteral("\r");
 inline const QString kRepresentante = QStringLiteral("12345678000199");
 inline const QString kSenhaRepresentante = QStringLiteral("Repr3sent@nte");
 inline const QString kCodigoUg = QStringLiteral("0101");
 inline const QString kToken = QStringLiteral("amb-prod-0101");
+inline const QString kSemUnidade = QStringLiteral(
+    "O Código da Unidade Orçamentária deve ser preenchido!\r"
+    "    -- Preencha em Auxiliares -> Configurações Iniciais -> Unidades Orçamentárias");
 
-// The fixture scripts in their load order (those present), then the client and the given data set.
+// The fixture scripts in their load order, then the client and the given data set. A missing
+// script fails the test.
 inline QStringList ScriptsExecucao(const QString& dados)
 {
     QStringList scripts;
     for (const char* s : {"schema/core.sql", "schema/fd.sql", "schema/log.sql", "schema/pcasp_main.sql",
                           "schema/pcasp_cc.sql", "schema/pcasp_cc_more.sql", "schema/protocolo.sql",
                           "schema/pipeline.sql", "schema/execucao_a.sql", "schema/execucao_b.sql",
-                          "schema/execucao_c.sql"}) {
-        const QString nome = QString::fromLatin1(s);
-        if (QFile::exists(TestDatabase::fixturePath(nome)))
-            scripts.append(nome);
-    }
-    scripts << QStringLiteral("data/core.sql") << dados;
+                          "schema/execucao_c.sql", "data/core.sql"})
+        scripts.append(QString::fromLatin1(s));
+    scripts << dados;
     return scripts;
 }
 
-class AmbienteExecucao {
+class Ambiente {
 public:
-    AmbienteExecucao(DbMode mode, const QString& dados)
+    // dados: the data script of the records under test ("data/execucao_a.sql", ...).
+    Ambiente(DbMode mode, const QString& dados)
         : db(mode, ScriptsExecucao(dados))
     {
         TZOMPEtalvorRequest::SetPausa([](int) {});
@@ -57,13 +70,13 @@ public:
                      {{QStringLiteral("C"), kCodigoUg}, {QStringLiteral("T"), kToken}});
         Exercicio(2025);
     }
-    ~AmbienteExecucao()
+    ~Ambiente()
     {
         TZOMPEtalvorRequest::SetConfiguracao({});
         TZOMPEtalvorRequest::SetPausa({});
     }
-    AmbienteExecucao(const AmbienteExecucao&) = delete;
-    AmbienteExecucao& operator=(const AmbienteExecucao&) = delete;
+    Ambiente(const Ambiente&) = delete;
+    Ambiente& operator=(const Ambiente&) = delete;
 
     // The client record of another exercise year.
     void Exercicio(int ano)
@@ -91,6 +104,25 @@ public:
     }
 
     long long Conta(const QString& sql) { return dbvalue::toInt64(cnx->selectOne(sql).values.at(0)); }
+    long long ContaProtocolos() { return Conta(QStringLiteral("SELECT COUNT(*) FROM TCE_PROTOCOLO")); }
+
+    // The protocol row of a record (of the given TIPO1, null read as empty, when one is given).
+    Row Protocolo(const QString& tabela, const QString& chave, const std::optional<QString>& tipo1 = std::nullopt)
+    {
+        if (!tipo1)
+            return cnx->selectOne(QStringLiteral("SELECT * FROM TCE_PROTOCOLO WHERE TABELA = :T AND CHAVE = :C"),
+                                  {{QStringLiteral("T"), tabela}, {QStringLiteral("C"), chave}});
+        return cnx->selectOne(QStringLiteral("SELECT * FROM TCE_PROTOCOLO WHERE TABELA = :T AND CHAVE = :C "
+                                             "AND COALESCE(TIPO1, '') = :T1"),
+                              {{QStringLiteral("T"), tabela}, {QStringLiteral("C"), chave}, {QStringLiteral("T1"), *tipo1}});
+    }
+    // Every protocol row of a record, in key order.
+    std::vector<Row> Protocolos(const QString& tabela, const QString& chave)
+    {
+        return cnx->selectAll(QStringLiteral("SELECT * FROM TCE_PROTOCOLO WHERE TABELA = :T AND CHAVE = :C "
+                                             "ORDER BY PK_TCE_PROTOCOLO"),
+                              {{QStringLiteral("T"), tabela}, {QStringLiteral("C"), chave}});
+    }
 
     InstalacaoTeste inst;
     TestDatabase db;
@@ -99,16 +131,32 @@ public:
     std::unique_ptr<TCadCli> cadcli;
 };
 
-// Expected document kept in tests/reporting_execucao/golden (compact text, no trailing line break).
-inline QByteArray Golden(const QString& arquivo)
+// A column of a row read back from the database, as text ("" for null).
+inline QString Campo(const Row& r, const char* coluna)
 {
-    QFile f(QStringLiteral(VELMORASK_GOLDEN_DIR "/") + arquivo);
+    return dbvalue::toString(r.value(QString::fromLatin1(coluna)));
+}
+
+// Expected document kept in tests/reporting_execucao/golden (compact text, no trailing line
+// break); the name without ".json".
+inline QByteArray Golden(const QString& nome)
+{
+    QFile f(QStringLiteral(VELMORASK_GOLDEN_DIR "/") + nome + QStringLiteral(".json"));
     if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("missing golden file ") + arquivo.toUtf8();
+        return QByteArray("missing golden file ") + nome.toUtf8();
     QByteArray b = f.readAll();
     while (b.endsWith('\n') || b.endsWith('\r'))
         b.chop(1);
     return b;
+}
+
+// The compact document of one record built by MontaJson, or "ERRO: " and the messages.
+inline QString Documento(TEtalvorJsonPadrao& b, const QString& filtro, int entidade = 1)
+{
+    QStringList m;
+    Json::Value doc = Json::Value::object();
+    const bool ok = b.MontaJson(entidade, filtro, m, doc);
+    return ok ? Json::DumpText(doc) : QStringLiteral("ERRO: ") + m.join(u'|');
 }
 
 } // namespace execucao_teste

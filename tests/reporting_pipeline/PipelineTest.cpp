@@ -341,6 +341,10 @@ TEST_P(PipelineTest, ClosingCallOfAnAccountingPackage)
         QString corpo;
     };
     const std::vector<Caso> casos = {
+        {2027, QStringLiteral("/v2/registroscontabeis/municipais/finalizarEnvio"),
+         QStringLiteral(R"({"chavePacote":"pac-1","quantidadeAplicacaoFinanceiraPU":5,)"
+                        R"("quantidadeConciliacaoBancaria":7,"quantidadeLancamentoContabilPU":4,)"
+                        R"("quantidadeSaldosBancarios":6})")},
         {2026, QStringLiteral("/v2/registroscontabeis/municipais/finalizarEnvio"),
          QStringLiteral(R"({"chavePacote":"pac-1","quantidadeAplicacaoFinanceiraPU":5,)"
                         R"("quantidadeConciliacaoBancaria":7,"quantidadeLancamentoContabilPU":4,)"

@@ -1,21 +1,18 @@
 // Liquidation documents: golden documents through the court double, validation messages with
 // nothing posted, receipts.
-#include "AmbienteB.h"
+#include "AmbienteExecucao.h"
 
 #include "reporting/execucao/EtalvorJsonLiquidacao.h"
 
-using namespace execucao_b;
+using namespace execucao_teste;
 
 namespace {
 
-const QString kSemUnidade = QStringLiteral(
-    "O Código da Unidade Orçamentária deve ser preenchido!\r"
-    "    -- Preencha em Auxiliares -> Configurações Iniciais -> Unidades Orçamentárias");
 const QString kEmpenhoNaoEnviado = QStringLiteral("O Empenho deve ser enviado antes do envio da liquidação!");
 
 class LiquidacaoTest : public ::testing::TestWithParam<DbMode> {
 protected:
-    Ambiente amb{GetParam()};
+    Ambiente amb{GetParam(), QStringLiteral("data/execucao_b.sql")};
     QStringList mensagens;
 };
 

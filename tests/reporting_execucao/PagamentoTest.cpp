@@ -1,16 +1,13 @@
 // Payment documents: golden documents with their disbursement compositions, refusals by MontaJson
 // after the token, receipts with the part's position.
-#include "AmbienteB.h"
+#include "AmbienteExecucao.h"
 
 #include "reporting/execucao/EtalvorJsonPagamento.h"
 
-using namespace execucao_b;
+using namespace execucao_teste;
 
 namespace {
 
-const QString kSemUnidade = QStringLiteral(
-    "O Código da Unidade Orçamentária deve ser preenchido!\r"
-    "    -- Preencha em Auxiliares -> Configurações Iniciais -> Unidades Orçamentárias");
 const QString kSemValor = QStringLiteral("O Valor do pagamento deve ser preenchido!");
 // A part that is not found has no order sequence either.
 QString SemSequencia(const QString& parte)
@@ -22,7 +19,7 @@ QString SemSequencia(const QString& parte)
 
 class PagamentoTest : public ::testing::TestWithParam<DbMode> {
 protected:
-    Ambiente amb{GetParam()};
+    Ambiente amb{GetParam(), QStringLiteral("data/execucao_b.sql")};
     QStringList mensagens;
 };
 

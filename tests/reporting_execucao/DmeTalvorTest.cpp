@@ -1,11 +1,11 @@
 // The shared reporting data module against a real database: code lists, the registers' calculated
 // fields and publicity numbering, the entity filter, the action-code completion and the marks.
-#include "AmbienteEstorno.h"
+#include "AmbienteExecucao.h"
 
 #include "data/Tdm.h"
 #include "reporting/core/DmeTalvor.h"
 
-using namespace estorno;
+using namespace execucao_teste;
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
         return v;
     }
 
-    Ambiente amb{GetParam()};
+    Ambiente amb{GetParam(), QStringLiteral("data/execucao_c.sql")};
     std::unique_ptr<TdmeTalvor> dm;
     QString loginAnterior;
     QString usuarioAnterior;
@@ -155,10 +155,10 @@ TEST_P(DmeTalvorTest, MarksAndRepairGoToTheProtocolLedger)
                    QStringLiteral("1"), QStringLiteral("N"));
     auto linhas = amb.Protocolos(QStringLiteral("CONTABIL"), QStringLiteral("1"));
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(Texto(linhas[0], "ENVIOU"), QStringLiteral("X"));
-    EXPECT_EQ(Texto(linhas[0], "CANCELA"), QStringLiteral("N"));
-    EXPECT_EQ(Texto(linhas[0], "TIPO1"), QStringLiteral("2025"));
-    EXPECT_EQ(Texto(linhas[0], "TIPO2"), QStringLiteral("03"));
+    EXPECT_EQ(Campo(linhas[0], "ENVIOU"), QStringLiteral("X"));
+    EXPECT_EQ(Campo(linhas[0], "CANCELA"), QStringLiteral("N"));
+    EXPECT_EQ(Campo(linhas[0], "TIPO1"), QStringLiteral("2025"));
+    EXPECT_EQ(Campo(linhas[0], "TIPO2"), QStringLiteral("03"));
 
     // A duplicate of the sent commitment 100 that was never sent is removed; the sent row stays.
     amb.cnx->execute(QStringLiteral("INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, EMPRESA, ENVIOU) "
@@ -166,7 +166,7 @@ TEST_P(DmeTalvorTest, MarksAndRepairGoToTheProtocolLedger)
     EXPECT_EQ(dm->AcertaRegistros(), 1);
     linhas = amb.Protocolos(QStringLiteral("DESPES"), QStringLiteral("100"));
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(Texto(linhas[0], "ENVIOU"), QStringLiteral("S"));
+    EXPECT_EQ(Campo(linhas[0], "ENVIOU"), QStringLiteral("S"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, DmeTalvorTest, ::testing::ValuesIn(TestDatabase::modes()),

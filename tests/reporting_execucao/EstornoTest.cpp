@@ -1,12 +1,12 @@
 // Reversal builders against a real database and the court double: the documents posted (golden
 // files), the paths of each exercise, the refusals, and the receipts in the protocol ledger.
-#include "AmbienteEstorno.h"
+#include "AmbienteExecucao.h"
 
 #include "reporting/execucao/EtalvorJsonEstornoEmpenho.h"
 #include "reporting/execucao/EtalvorJsonEstornoLiquidacao.h"
 #include "reporting/execucao/EtalvorJsonEstornoPagamento.h"
 
-using namespace estorno;
+using namespace execucao_teste;
 
 namespace {
 
@@ -42,27 +42,27 @@ struct CasoGolden {
 };
 
 const CasoGolden kCasos[] = {
-    {"EmpenhoValorPositivo", Tipo::Empenho, "101", 0, false, "estorno_empenho_valorpositivo_2025.json",
+    {"EmpenhoValorPositivo", Tipo::Empenho, "101", 0, false, "estorno_empenho_valorpositivo_2025",
      "/execucaoorcamentaria/estornoempenho/enviar"},
-    {"EmpenhoNumeroDoProtocoloEMotivoCortado", Tipo::Empenho, "102", 0, false, "estorno_empenho_tipo2_2025.json",
+    {"EmpenhoNumeroDoProtocoloEMotivoCortado", Tipo::Empenho, "102", 0, false, "estorno_empenho_tipo2_2025",
      "/execucaoorcamentaria/estornoempenho/enviar"},
-    {"LiquidacaoNoMesmoEmpenho", Tipo::Liquidacao, "201", 0, false, "estorno_liquidacao_mesmoempenho_2025.json",
+    {"LiquidacaoNoMesmoEmpenho", Tipo::Liquidacao, "201", 0, false, "estorno_liquidacao_mesmoempenho_2025",
      "/execucaoorcamentaria/estornoliquidacao/enviar"},
     {"LiquidacaoNoEmpenhoDeAnulacao", Tipo::Liquidacao, "204", 0, false,
-     "estorno_liquidacao_empenhoanulacao_2025.json", "/execucaoorcamentaria/estornoliquidacao/enviar"},
-    {"PagamentoPadraoBrantova", Tipo::Pagamento, "501", 1, true, "estorno_pagamento_padraobrantova_2025.json",
+     "estorno_liquidacao_empenhoanulacao_2025", "/execucaoorcamentaria/estornoliquidacao/enviar"},
+    {"PagamentoPadraoBrantova", Tipo::Pagamento, "501", 1, true, "estorno_pagamento_padraobrantova_2025",
      "/execucaoorcamentaria/estornopagamento/enviar"},
-    {"PagamentoSemPadrao", Tipo::Pagamento, "501", 1, false, "estorno_pagamento_sempadrao_2025.json",
+    {"PagamentoSemPadrao", Tipo::Pagamento, "501", 1, false, "estorno_pagamento_sempadrao_2025",
      "/execucaoorcamentaria/estornopagamento/enviar"},
-    {"DevolucaoSemRecibo", Tipo::Devolucao, "800", 1, false, "estorno_devolucao_semrecibo_2025.json",
+    {"DevolucaoSemRecibo", Tipo::Devolucao, "800", 1, false, "estorno_devolucao_semrecibo_2025",
      "/execucaoorcamentaria/estornopagamento/enviar"},
-    {"DevolucaoComRecibo", Tipo::Devolucao, "801", 1, false, "estorno_devolucao_comrecibo_2025.json",
+    {"DevolucaoComRecibo", Tipo::Devolucao, "801", 1, false, "estorno_devolucao_comrecibo_2025",
      "/execucaoorcamentaria/estornopagamento/enviar"},
 };
 
 class EstornoTest : public ::testing::TestWithParam<DbMode> {
 protected:
-    Ambiente amb{GetParam()};
+    Ambiente amb{GetParam(), QStringLiteral("data/execucao_c.sql")};
     QStringList mensagens;
 };
 
@@ -109,31 +109,28 @@ struct CasoRecusa {
     QStringList esperadas;
 };
 
-const QString kUnidade = QStringLiteral(
-    "O Código da Unidade Orçamentária deve ser preenchido!\r"
-    "    -- Preencha em Auxiliares -> Configurações Iniciais -> Unidades Orçamentárias");
 
 TEST_P(EstornoTest, RefusedRecordsGiveTheirMessagesAndPostNothing)
 {
     const std::vector<CasoRecusa> casos = {
         {"LiquidacaoJaEnviadaSemDados", Tipo::Liquidacao, "205",
-         {QStringLiteral("Este empenho já foi enviado!"), kUnidade,
+         {QStringLiteral("Este empenho já foi enviado!"), kSemUnidade,
           QStringLiteral("O Motivo da Anulação da liquidação deve ser preenchido!"),
           QStringLiteral("A Data da anulação deve ser preenchida!"),
           QStringLiteral("O Valor da anulação deve ser preenchido!")}},
         {"LiquidacaoDeOrigemNaoEnviada", Tipo::Liquidacao, "202",
          {QStringLiteral("A Liquidação de origem deve ser enviada antes da anulação!")}},
         {"LiquidacaoInexistente", Tipo::Liquidacao, "999",
-         {kUnidade, QStringLiteral("O Motivo da Anulação da liquidação deve ser preenchido!"),
+         {kSemUnidade, QStringLiteral("O Motivo da Anulação da liquidação deve ser preenchido!"),
           QStringLiteral("A Data da anulação deve ser preenchida!"),
           QStringLiteral("O Valor da anulação deve ser preenchido!"),
           QStringLiteral("A Liquidação de origem deve ser enviada antes da anulação!")}},
         {"PagamentoSemUnidadeNemValor", Tipo::Pagamento, "502",
-         {kUnidade, QStringLiteral("O Valor do pagamento deve ser preenchido!")}},
+         {kSemUnidade, QStringLiteral("O Valor do pagamento deve ser preenchido!")}},
         {"PagamentoInexistente", Tipo::Pagamento, "999",
-         {kUnidade, QStringLiteral("O Valor do pagamento deve ser preenchido!")}},
+         {kSemUnidade, QStringLiteral("O Valor do pagamento deve ser preenchido!")}},
         {"DevolucaoInexistente", Tipo::Devolucao, "999",
-         {kUnidade, QStringLiteral("O Valor do pagamento deve ser preenchido!")}},
+         {kSemUnidade, QStringLiteral("O Valor do pagamento deve ser preenchido!")}},
         {"PagamentoComSequencialInvalido", Tipo::Pagamento, "504",
          {QStringLiteral("Erro ao enviar estorno de pagamento: Registro 504: o campo sequencialPagamento não é um "
                          "número válido ('')")}},
@@ -170,22 +167,22 @@ TEST_P(EstornoTest, CommitmentReversalReceiptIsAppendedOnceAndEditedAfter)
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("101"), mensagens)) << mensagens.join(u'\n').toStdString();
     auto linhas = amb.Protocolos(QStringLiteral("DESPES"), QStringLiteral("101"));
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(Texto(linhas[0], "TIPO1"), QStringLiteral("AN"));
-    EXPECT_EQ(Texto(linhas[0], "FK_DESPES"), QStringLiteral("101"));
-    EXPECT_EQ(Texto(linhas[0], "EMPRESA"), QStringLiteral("1"));
-    EXPECT_EQ(Texto(linhas[0], "ENVIOU"), QStringLiteral("S"));
-    EXPECT_EQ(Texto(linhas[0], "CANCELA"), QStringLiteral("N"));
-    EXPECT_EQ(Texto(linhas[0], "USUARIO"), QStringLiteral("MARIA"));
-    EXPECT_EQ(Texto(linhas[0], "TIPO_ENVIO"), QStringLiteral("0"));
-    EXPECT_FALSE(Texto(linhas[0], "RETORNO_REGINF").isEmpty());
-    const QString primeiro = Texto(linhas[0], "RETORNO_REGINF");
+    EXPECT_EQ(Campo(linhas[0], "TIPO1"), QStringLiteral("AN"));
+    EXPECT_EQ(Campo(linhas[0], "FK_DESPES"), QStringLiteral("101"));
+    EXPECT_EQ(Campo(linhas[0], "EMPRESA"), QStringLiteral("1"));
+    EXPECT_EQ(Campo(linhas[0], "ENVIOU"), QStringLiteral("S"));
+    EXPECT_EQ(Campo(linhas[0], "CANCELA"), QStringLiteral("N"));
+    EXPECT_EQ(Campo(linhas[0], "USUARIO"), QStringLiteral("MARIA"));
+    EXPECT_EQ(Campo(linhas[0], "TIPO_ENVIO"), QStringLiteral("0"));
+    EXPECT_FALSE(Campo(linhas[0], "RETORNO_REGINF").isEmpty());
+    const QString primeiro = Campo(linhas[0], "RETORNO_REGINF");
 
     b->FZomp_Usuario = QStringLiteral("JOSE");
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("101"), mensagens)) << mensagens.join(u'\n').toStdString();
     linhas = amb.Protocolos(QStringLiteral("DESPES"), QStringLiteral("101"));
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(Texto(linhas[0], "USUARIO"), QStringLiteral("JOSE"));
-    EXPECT_NE(Texto(linhas[0], "RETORNO_REGINF"), primeiro);
+    EXPECT_EQ(Campo(linhas[0], "USUARIO"), QStringLiteral("JOSE"));
+    EXPECT_NE(Campo(linhas[0], "RETORNO_REGINF"), primeiro);
 }
 
 TEST_P(EstornoTest, MarkedReversalRowTakesTheReceipt)
@@ -194,8 +191,8 @@ TEST_P(EstornoTest, MarkedReversalRowTakesTheReceipt)
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("102"), mensagens)) << mensagens.join(u'\n').toStdString();
     const auto linhas = amb.Protocolos(QStringLiteral("DESPES"), QStringLiteral("102"));
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(Texto(linhas[0], "ENVIOU"), QStringLiteral("S"));
-    EXPECT_EQ(Texto(linhas[0], "TIPO2"), QStringLiteral("3"));
+    EXPECT_EQ(Campo(linhas[0], "ENVIOU"), QStringLiteral("S"));
+    EXPECT_EQ(Campo(linhas[0], "TIPO2"), QStringLiteral("3"));
 }
 
 TEST_P(EstornoTest, LiquidationReversalReceiptKeysOnAN)
@@ -204,9 +201,9 @@ TEST_P(EstornoTest, LiquidationReversalReceiptKeysOnAN)
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("201"), mensagens)) << mensagens.join(u'\n').toStdString();
     const auto linhas = amb.Protocolos(QStringLiteral("VIEWLIQ"), QStringLiteral("201"));
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(Texto(linhas[0], "TIPO1"), QStringLiteral("AN"));
-    EXPECT_EQ(Texto(linhas[0], "FK_VIEWLIQ"), QStringLiteral("201"));
-    EXPECT_EQ(Texto(linhas[0], "EMPRESA"), QStringLiteral("1"));
+    EXPECT_EQ(Campo(linhas[0], "TIPO1"), QStringLiteral("AN"));
+    EXPECT_EQ(Campo(linhas[0], "FK_VIEWLIQ"), QStringLiteral("201"));
+    EXPECT_EQ(Campo(linhas[0], "EMPRESA"), QStringLiteral("1"));
     // Sent now: a second validation refuses it with the message the kind keeps.
     EXPECT_FALSE(b->ValidaDados(1, QStringLiteral("201"), mensagens));
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Este empenho já foi enviado!")});
@@ -218,17 +215,17 @@ TEST_P(EstornoTest, PaymentAndDevolutionReceiptsCarryTheSequence)
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens)) << mensagens.join(u'\n').toStdString();
     auto linhas = amb.Protocolos(QStringLiteral("SUBORD"), QStringLiteral("501"));
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(Texto(linhas[0], "TIPO2"), QStringLiteral("2"));
-    EXPECT_EQ(Texto(linhas[0], "FK_SUBORD"), QStringLiteral("501"));
-    EXPECT_EQ(Texto(linhas[0], "EMPRESA"), QStringLiteral("1"));
+    EXPECT_EQ(Campo(linhas[0], "TIPO2"), QStringLiteral("2"));
+    EXPECT_EQ(Campo(linhas[0], "FK_SUBORD"), QStringLiteral("501"));
+    EXPECT_EQ(Campo(linhas[0], "EMPRESA"), QStringLiteral("1"));
 
     auto d = NovoBuilder(amb, Tipo::Devolucao, 1);
     d->FHomologa = false;
     ASSERT_TRUE(d->EnviarDadosETALVOR(1, QStringLiteral("800"), mensagens)) << mensagens.join(u'\n').toStdString();
     linhas = amb.Protocolos(QStringLiteral("ORDCRE"), QStringLiteral("800"));
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(Texto(linhas[0], "TIPO2"), QStringLiteral("1"));
-    EXPECT_EQ(Texto(linhas[0], "FK_ORDCRE"), QStringLiteral("800"));
+    EXPECT_EQ(Campo(linhas[0], "TIPO2"), QStringLiteral("1"));
+    EXPECT_EQ(Campo(linhas[0], "FK_ORDCRE"), QStringLiteral("800"));
 }
 
 TEST_P(EstornoTest, PaymentReversalOfAnotherEntityIsNotFound)
@@ -237,7 +234,7 @@ TEST_P(EstornoTest, PaymentReversalOfAnotherEntityIsNotFound)
                      {{QStringLiteral("C"), kCodigoUg}, {QStringLiteral("T"), kToken}});
     auto b = NovoBuilder(amb, Tipo::Pagamento);
     EXPECT_FALSE(b->EnviarDadosETALVOR(2, QStringLiteral("501"), mensagens));
-    EXPECT_EQ(mensagens, (QStringList{kUnidade, QStringLiteral("O Valor do pagamento deve ser preenchido!")}));
+    EXPECT_EQ(mensagens, (QStringList{kSemUnidade, QStringLiteral("O Valor do pagamento deve ser preenchido!")}));
     EXPECT_TRUE(amb.Documentos().isEmpty());
 }
 
@@ -272,7 +269,7 @@ TEST_P(EstornoTest, LoadedCacheIsFilteredByTheKeyAndLeftLoaded)
     EXPECT_TRUE(b->ValidaDados(1, QStringLiteral("204"), mensagens)) << mensagens.join(u'\n').toStdString();
     Json::Value doc = Json::Value::object();
     ASSERT_TRUE(b->MontaJson(1, QStringLiteral("204"), mensagens, doc)) << mensagens.join(u'\n').toStdString();
-    EXPECT_EQ(QByteArray::fromStdString(Json::Dump(doc)), Golden(QStringLiteral("estorno_liquidacao_empenhoanulacao_2025.json")));
+    EXPECT_EQ(QByteArray::fromStdString(Json::Dump(doc)), Golden(QStringLiteral("estorno_liquidacao_empenhoanulacao_2025")));
     ASSERT_TRUE(b->FDMQry);
     EXPECT_EQ(b->FDMQry->RecordCount(), 1);
     EXPECT_EQ(b->FDMQry->FieldByName(QStringLiteral("PK_VIEWLIQ")).AsString(), QStringLiteral("204"));
@@ -280,26 +277,5 @@ TEST_P(EstornoTest, LoadedCacheIsFilteredByTheKeyAndLeftLoaded)
 
 INSTANTIATE_TEST_SUITE_P(Bases, EstornoTest, ::testing::ValuesIn(TestDatabase::modes()),
                          [](const auto& info) { return DbModeName(info.param); });
-
-TEST(EstornoCaminhos, PathsTakeV2AboveExercise2025)
-{
-    struct Caso {
-        std::function<QString(int)> caminho;
-        QString semV2;
-    };
-    const std::vector<Caso> casos = {
-        {[](int ano) { TEtalvorJsonEstornoEmpenho b(nullptr, nullptr, nullptr); b.LExercicio = ano; return b.GetURI(); },
-         QStringLiteral("/execucaoorcamentaria/estornoempenho/enviar")},
-        {[](int ano) { TEtalvorJsonEstornoLiquidacao b(nullptr, nullptr, nullptr); b.LExercicio = ano; return b.GetURI(); },
-         QStringLiteral("/execucaoorcamentaria/estornoliquidacao/enviar")},
-        {[](int ano) { TEtalvorJsonEstornoPagamento b(nullptr, nullptr, nullptr); b.LExercicio = ano; b.FDevolucao = true; return b.GetURI(); },
-         QStringLiteral("/execucaoorcamentaria/estornopagamento/enviar")},
-    };
-    for (const Caso& c : casos) {
-        EXPECT_EQ(c.caminho(2024), c.semV2);
-        EXPECT_EQ(c.caminho(2025), c.semV2);
-        EXPECT_EQ(c.caminho(2026), QStringLiteral("/v2") + c.semV2);
-    }
-}
 
 } // namespace

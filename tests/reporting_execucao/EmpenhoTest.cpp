@@ -1,130 +1,46 @@
 // Commitment documents and the later sends of commitments, built from fixture records and sent
 // to the court double.
-#include "data/CadCli.h"
-#include "data/Instalacao.h"
+#include "AmbienteExecucao.h"
+
 #include "reporting/execucao/EtalvorJsonEmpenho.h"
 #include "reporting/execucao/EtalvorJsonEmpenhoPosterior.h"
-#include "tests/support/InstalacaoTeste.h"
-#include "tests/doubles/court/CourtDouble.h"
-#include "tests/support/TestDatabase.h"
 
-#include <QFile>
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <ostream>
-
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+using namespace execucao_teste;
 
 namespace {
 
-const QString kCR = QStringLiteral("\r");
-
-QStringList Scripts()
+QString GoldenTexto(const QString& nome)
 {
-    QStringList s{QStringLiteral("schema/core.sql"), QStringLiteral("schema/fd.sql"), QStringLiteral("schema/log.sql"),
-                  QStringLiteral("schema/pcasp_cc.sql"), QStringLiteral("schema/pcasp_cc_more.sql"),
-                  QStringLiteral("schema/pipeline.sql"), QStringLiteral("schema/protocolo.sql")};
-    for (const char* n : {"schema/execucao_a.sql", "schema/execucao_b.sql", "schema/execucao_c.sql"})
-        if (QFile::exists(TestDatabase::fixturePath(QString::fromLatin1(n))))
-            s.append(QString::fromLatin1(n));
-    s << QStringLiteral("data/core.sql") << QStringLiteral("data/execucao_a.sql");
-    return s;
-}
-
-QString Golden(const QString& nome)
-{
-    QFile f(QStringLiteral(VELMORASK_GOLDEN_DIR "/") + nome + QStringLiteral(".json"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<sem arquivo ") + nome + u'>';
-    return QString::fromUtf8(f.readAll()).trimmed();
+    return QString::fromUtf8(Golden(nome));
 }
 
 class EmpenhoTest : public ::testing::TestWithParam<DbMode> {
 protected:
-    void SetUp() override
-    {
-        db = std::make_unique<TestDatabase>(GetParam(), Scripts());
-        court.start();
-        inst.escreveIni(QStringLiteral("[ZOMP]\nano=2025\nSO_Servidor=LINUX\nCaminho_Base_Dados=") + inst.pasta()
-                        + QStringLiteral("ZOMP_8/\n[ETALVOR_CONFIG]\nWebServiceProducao=") + court.baseUrl()
-                        + QStringLiteral("\nWebServiceHomologacao=") + court.baseUrl() + QStringLiteral("/homolog\n"));
-        Instalacao::Grava(QStringLiteral("RepresentanteUsuario"), QStringLiteral("12345678000199"), false);
-        Instalacao::Grava(QStringLiteral("RepresentanteSenha"), QStringLiteral("senha"), true);
-        InstalaConfiguracaoEtalvor();
-        cnx = db->connect();
-        cnx->execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = '0101', TOKEN_TCE = 'amb' WHERE EMPRESA = 1"));
-        Exercicio(2025);
-    }
-    void TearDown() override { TZOMPEtalvorRequest::SetConfiguracao({}); }
-
-    void Exercicio(int ano)
-    {
-        cnx->execute(QStringLiteral("UPDATE CADCLI SET MEXER = :A"), {{QStringLiteral("A"), QString::number(ano)}});
-        cadcli = std::make_unique<TCadCli>(cnx.get(), -1);
-    }
-
-    std::unique_ptr<TEtalvorJsonEmpenho> Empenho()
-    {
-        auto b = std::make_unique<TEtalvorJsonEmpenho>(cnx.get(), cadcli.get(), nullptr);
-        b->FZomp_Usuario = QStringLiteral("MARIA");
-        return b;
-    }
-
-    // The compact document of one record, or the messages when the build failed.
-    QString Documento(TEtalvorJsonPadrao& b, const QString& filtro, QStringList* mensagens = nullptr)
-    {
-        QStringList m;
-        Json::Value doc = Json::Value::object();
-        const bool ok = b.MontaJson(1, filtro, m, doc);
-        if (mensagens)
-            *mensagens = m;
-        return ok ? Json::DumpText(doc) : QStringLiteral("ERRO: ") + m.join(u'|');
-    }
-
-    QList<CourtRequest> Documentos() const
-    {
-        QList<CourtRequest> r;
-        for (const CourtRequest& q : court.requests())
-            if (q.path != CourtDouble::kLoginPath)
-                r.append(q);
-        return r;
-    }
-
+    std::unique_ptr<TEtalvorJsonEmpenho> Empenho() { return amb.Builder<TEtalvorJsonEmpenho>(); }
+    void Exercicio(int ano) { amb.Exercicio(ano); }
+    QList<CourtRequest> Documentos() const { return amb.Documentos(); }
     Row Protocolo(const QString& tabela, const QString& chave, const QString& tipo1 = QString())
     {
-        return cnx->selectOne(QStringLiteral("SELECT * FROM TCE_PROTOCOLO WHERE TABELA = :T AND CHAVE = :C "
-                                             "AND COALESCE(TIPO1, '') = :T1"),
-                              {{QStringLiteral("T"), tabela}, {QStringLiteral("C"), chave}, {QStringLiteral("T1"), tipo1}});
-    }
-    static QString Coluna(const Row& r, const char* nome)
-    {
-        const QVariant v = r.value(QString::fromLatin1(nome));
-        return v.isNull() ? QString() : v.toString();
+        return amb.Protocolo(tabela, chave, tipo1);
     }
 
-    InstalacaoTeste inst;
-    std::unique_ptr<TestDatabase> db;
-    CourtDouble court;
-    std::unique_ptr<Connection> cnx;
-    std::unique_ptr<TCadCli> cadcli;
+    Ambiente amb{GetParam(), QStringLiteral("data/execucao_a.sql")};
+    CourtDouble& court = amb.court;
+    Connection* cnx = amb.cnx.get();
 };
 
 TEST_P(EmpenhoTest, CurrentCommitmentGoldenDocuments)
 {
     auto b = Empenho();
-    EXPECT_EQ(Documento(*b, QStringLiteral("1001")), Golden(QStringLiteral("empenho_atual_2025")));
+    EXPECT_EQ(Documento(*b, QStringLiteral("1001")), GoldenTexto(QStringLiteral("empenho_atual_2025")));
     EXPECT_EQ(b->GetURI(), QStringLiteral("/execucaoorcamentaria/empenho/enviar"));
-    EXPECT_EQ(Documento(*b, QStringLiteral("1002")), Golden(QStringLiteral("empenho_vinculos_2025")));
+    EXPECT_EQ(Documento(*b, QStringLiteral("1002")), GoldenTexto(QStringLiteral("empenho_vinculos_2025")));
 
     Exercicio(2026);
     auto b26 = Empenho();
-    EXPECT_EQ(Documento(*b26, QStringLiteral("1001")), Golden(QStringLiteral("empenho_atual_2026")));
+    EXPECT_EQ(Documento(*b26, QStringLiteral("1001")), GoldenTexto(QStringLiteral("empenho_atual_2026")));
     EXPECT_EQ(b26->GetURI(), QStringLiteral("/v2/execucaoorcamentaria/empenho/enviar"));
-    EXPECT_EQ(Documento(*b26, QStringLiteral("1002")), Golden(QStringLiteral("empenho_vinculos_2026")));
+    EXPECT_EQ(Documento(*b26, QStringLiteral("1002")), GoldenTexto(QStringLiteral("empenho_vinculos_2026")));
 }
 
 TEST_P(EmpenhoTest, BidAndContractReferences)
@@ -160,12 +76,12 @@ TEST_P(EmpenhoTest, RemainingBalanceAndExtraOriginGoldenDocuments)
     auto b = Empenho();
     b->FRESTO = true;
     b->FEntidade = QStringLiteral("1");
-    EXPECT_EQ(Documento(*b, QStringLiteral("900")), Golden(QStringLiteral("empenho_resto_2025")));
+    EXPECT_EQ(Documento(*b, QStringLiteral("900")), GoldenTexto(QStringLiteral("empenho_resto_2025")));
 
     auto e = Empenho();
     e->FOrigemEx = true;
     e->FEntidade = QStringLiteral("1");
-    EXPECT_EQ(Documento(*e, QStringLiteral("3001")), Golden(QStringLiteral("empenho_origemextra_2025")));
+    EXPECT_EQ(Documento(*e, QStringLiteral("3001")), GoldenTexto(QStringLiteral("empenho_origemextra_2025")));
 }
 
 TEST_P(EmpenhoTest, ValidationMessagesAndNothingPosted)
@@ -223,18 +139,18 @@ TEST_P(EmpenhoTest, SendPostsTheDocumentAndWritesTheReceipt)
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("1002"), m)) << m.join(u'|').toStdString();
     ASSERT_EQ(Documentos().size(), 1);
     EXPECT_EQ(Documentos()[0].path, QStringLiteral("/execucaoorcamentaria/empenho/enviar"));
-    EXPECT_EQ(QString::fromUtf8(Documentos()[0].body), Golden(QStringLiteral("empenho_vinculos_2025")));
+    EXPECT_EQ(QString::fromUtf8(Documentos()[0].body), GoldenTexto(QStringLiteral("empenho_vinculos_2025")));
     const Row r = Protocolo(QStringLiteral("DESPES"), QStringLiteral("1002"));
-    EXPECT_EQ(Coluna(r, "ENVIOU"), QStringLiteral("S"));
-    EXPECT_EQ(Coluna(r, "FK_DESPES"), QStringLiteral("1002"));
-    EXPECT_EQ(Coluna(r, "EMPRESA"), QStringLiteral("1"));
-    EXPECT_EQ(Coluna(r, "LICITACAO"), QStringLiteral("S"));
-    EXPECT_EQ(Coluna(r, "CONTRATO"), QStringLiteral("S"));
-    EXPECT_EQ(Coluna(r, "CONVENIO"), QStringLiteral("S"));
-    EXPECT_EQ(Coluna(r, "USUARIO"), QStringLiteral("MARIA"));
-    EXPECT_EQ(Coluna(r, "CANCELA"), QStringLiteral("N"));
-    EXPECT_EQ(Coluna(r, "TIPO_ENVIO"), QStringLiteral("0"));
-    EXPECT_EQ(Coluna(r, "RETORNO_REGINF"), court.registros().at(0).codigoRegistroInformacao);
+    EXPECT_EQ(Campo(r, "ENVIOU"), QStringLiteral("S"));
+    EXPECT_EQ(Campo(r, "FK_DESPES"), QStringLiteral("1002"));
+    EXPECT_EQ(Campo(r, "EMPRESA"), QStringLiteral("1"));
+    EXPECT_EQ(Campo(r, "LICITACAO"), QStringLiteral("S"));
+    EXPECT_EQ(Campo(r, "CONTRATO"), QStringLiteral("S"));
+    EXPECT_EQ(Campo(r, "CONVENIO"), QStringLiteral("S"));
+    EXPECT_EQ(Campo(r, "USUARIO"), QStringLiteral("MARIA"));
+    EXPECT_EQ(Campo(r, "CANCELA"), QStringLiteral("N"));
+    EXPECT_EQ(Campo(r, "TIPO_ENVIO"), QStringLiteral("0"));
+    EXPECT_EQ(Campo(r, "RETORNO_REGINF"), court.registros().at(0).codigoRegistroInformacao);
     // Sent once: the next attempt is refused before anything is posted.
     EXPECT_FALSE(b->EnviarDadosETALVOR(1, QStringLiteral("1002"), m));
     EXPECT_EQ(m, QStringList{kCR + QStringLiteral("Este empenho já foi enviado!")});
@@ -253,15 +169,15 @@ TEST_P(EmpenhoTest, RemainingBalanceReceiptUpdatesTheMarkedRow)
     const auto n = cnx->selectOne(QStringLiteral("SELECT COUNT(*) FROM TCE_PROTOCOLO WHERE CHAVE = '900'"));
     EXPECT_EQ(n.values.at(0).toInt(), 1);
     const Row r = Protocolo(QStringLiteral("DESPES"), QStringLiteral("900"), QStringLiteral("RESTO"));
-    EXPECT_EQ(Coluna(r, "ENVIOU"), QStringLiteral("S"));
-    EXPECT_EQ(Coluna(r, "LICITACAO"), QStringLiteral("N"));
+    EXPECT_EQ(Campo(r, "ENVIOU"), QStringLiteral("S"));
+    EXPECT_EQ(Campo(r, "LICITACAO"), QStringLiteral("N"));
 
     // The extra-origin receipt appends its own row.
     auto e = Empenho();
     e->FOrigemEx = true;
     e->FEntidade = QStringLiteral("1");
     ASSERT_TRUE(e->EnviarDadosETALVOR(1, QStringLiteral("3001"), m)) << m.join(u'|').toStdString();
-    EXPECT_EQ(Coluna(Protocolo(QStringLiteral("DESPES_RETENCAO_SALDO"), QStringLiteral("3001")), "ENVIOU"),
+    EXPECT_EQ(Campo(Protocolo(QStringLiteral("DESPES_RETENCAO_SALDO"), QStringLiteral("3001")), "ENVIOU"),
               QStringLiteral("S"));
 }
 
@@ -298,27 +214,27 @@ TEST_P(EmpenhoTest, LaterSendsGoldenDocumentsAndReceipts)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.golden);
         court.clearRequests();
-        auto b = c.cria(cnx.get(), cadcli.get());
+        auto b = c.cria(cnx, amb.cadcli.get());
         QStringList m;
         ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("1020"), m)) << m.join(u'|').toStdString();
         ASSERT_EQ(Documentos().size(), 1);
         EXPECT_EQ(Documentos()[0].path, QString::fromLatin1(c.caminho));
-        EXPECT_EQ(QString::fromUtf8(Documentos()[0].body), Golden(QString::fromLatin1(c.golden) + QStringLiteral("_2025")));
+        EXPECT_EQ(QString::fromUtf8(Documentos()[0].body), GoldenTexto(QString::fromLatin1(c.golden) + QStringLiteral("_2025")));
         const Row r = Protocolo(QStringLiteral("DESPES"), QStringLiteral("1020"));
-        EXPECT_EQ(Coluna(r, c.coluna), QStringLiteral("S"));
-        EXPECT_EQ(Coluna(r, "ENVIOU"), QStringLiteral("S"));
-        EXPECT_EQ(Coluna(r, "RETORNO_REGINF"), QStringLiteral("EMP-REG-1020"));
+        EXPECT_EQ(Campo(r, c.coluna), QStringLiteral("S"));
+        EXPECT_EQ(Campo(r, "ENVIOU"), QStringLiteral("S"));
+        EXPECT_EQ(Campo(r, "RETORNO_REGINF"), QStringLiteral("EMP-REG-1020"));
     }
 
     Exercicio(2026);
-    TEtalvorJsonEmpenhoSemContrato b(cnx.get(), cadcli.get(), nullptr);
-    EXPECT_EQ(Documento(b, QStringLiteral("1020")), Golden(QStringLiteral("posterior_contrato_2025")));
+    TEtalvorJsonEmpenhoSemContrato b(cnx, amb.cadcli.get(), nullptr);
+    EXPECT_EQ(Documento(b, QStringLiteral("1020")), GoldenTexto(QStringLiteral("posterior_contrato_2025")));
     EXPECT_EQ(b.GetURI(), QStringLiteral("/v2/execucaoorcamentaria/empenhosemcontrato/enviar"));
 }
 
 TEST_P(EmpenhoTest, LaterSendOfAnUnregisteredCommitmentIsRefused)
 {
-    TEtalvorJsonEmpenhoSemContrato b(cnx.get(), cadcli.get(), nullptr);
+    TEtalvorJsonEmpenhoSemContrato b(cnx, amb.cadcli.get(), nullptr);
     QStringList m;
     EXPECT_FALSE(b.EnviarDadosETALVOR(1, QStringLiteral("1001"), m));
     ASSERT_EQ(m.size(), 1);

@@ -11,6 +11,7 @@
 #include "platform/ui/AbasMdi.h"
 #include "platform/ui/BarraStatus.h"
 #include "platform/ui/GrupoBarra.h"
+#include "ui/Form.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,6 +57,7 @@ TFrmPrincipalVelmorask::TFrmPrincipalVelmorask(const ValoresInicio& valores, QWi
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmPrincipalVelmorask"));
+    TForm::Adota(this, QStringLiteral("TFrmPrincipalVelmorask"));
     FrmPrincipalVelmorask = this;
     MontaTela();
     ExecutaProtegido([&] { FormCreate(valores); }, this);

@@ -13,6 +13,7 @@
 #include "data/ui/FuncoesGeraisUi.h"
 #include "pcasp/DmPCASP.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
+#include "ui/GoogleAnalytics.h"
 
 #include <QIcon>
 #include <QSocketNotifier>
@@ -154,5 +155,6 @@ int ExecutaPrograma(int argc, char** argv)
     principal.showMaximized();
     const int r = app.exec();
     MostraCarregando(false, QString(), 0, 0, 0);
+    LiberaGoogleAnalytics();
     return r;
 }

@@ -7,6 +7,8 @@
 #include <QSysInfo>
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -131,6 +133,21 @@ QString OsDescription()
     return QStringLiteral("%1 (%2 %3, %4)")
         .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion(),
              QSysInfo::currentCpuArchitecture());
+}
+
+bool NetworkOnline()
+{
+    ifaddrs* lista = nullptr;
+    if (::getifaddrs(&lista) != 0)
+        return false;
+    bool online = false;
+    for (const ifaddrs* i = lista; i && !online; i = i->ifa_next) {
+        const unsigned flags = i->ifa_flags;
+        online = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK) && i->ifa_addr
+            && (i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6);
+    }
+    ::freeifaddrs(lista);
+    return online;
 }
 
 QString ProgramPath()

@@ -29,6 +29,10 @@ QString EnvironmentVariable(const QString& name);
 // Operating-system description: product name and version, kernel and CPU architecture.
 QString OsDescription();
 
+// True when a network interface other than loopback is up and running (the computer is on a
+// network). Never throws.
+bool NetworkOnline();
+
 // Full path of the running executable, and its folder (no trailing separator): the application's
 // when a QCoreApplication exists, else the executable's as the system reports it.
 QString ProgramPath();

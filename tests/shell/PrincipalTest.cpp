@@ -12,8 +12,11 @@
 #include "platform/ui/EvGauge.h"
 #include "platform/ui/BarraStatus.h"
 #include "platform/ui/GrupoBarra.h"
+#include "platform/rtl/IniFile.h"
+#include "tests/doubles/analytics/AnalyticsDouble.h"
 #include "tests/support/InstalacaoTeste.h"
 #include "tests/support/TestDatabase.h"
+#include "ui/GoogleAnalytics.h"
 
 #include <QDir>
 #include <QFile>
@@ -414,4 +417,60 @@ TEST(FrmPesquisar, FiltraPelaColunaFocada)
     EXPECT_TRUE(ComoLike(QStringLiteral("ABC"), QStringLiteral("%B%")));
     EXPECT_TRUE(ComoLike(QStringLiteral("ABC"), QStringLiteral("A_C")));
     EXPECT_FALSE(ComoLike(QStringLiteral("ABC"), QStringLiteral("%D%")));
+}
+
+TEST(FrmPrincipal, CadaMostraEnviaSuaPaginaComOLugarDoCliente)
+{
+    AnalyticsDouble coleta;
+    coleta.start();
+    SetVerificaConexao([] { return true; });
+    LiberaGoogleAnalytics(); // settings are read once per run
+    Sessao s(DbMode::Embedded, QStringLiteral("[analytics]\nAnalyticsPropertyID=G-TESTE12345\nAnalyticsBaseURL=")
+                                   + coleta.baseUrl() + u'\n');
+    {
+        TFrmPrincipalVelmorask w(valores());
+        w.show();
+        ProcessaEventos();
+        GetGoogleAnalytics()->StartSession(QStringLiteral("inicio"), QString());
+        w.hide();
+        w.show();
+        ProcessaEventos();
+        ASSERT_TRUE(LiberaGoogleAnalytics());
+    }
+    QList<AnalyticsHit> hits = coleta.hits();
+    ASSERT_EQ(hits.size(), 4);
+    QStringList eventos;
+    for (const AnalyticsHit& h : hits)
+        eventos << h.param(QStringLiteral("en"));
+    EXPECT_EQ(eventos, (QStringList{QStringLiteral("page_view"), QStringLiteral("session_start"),
+                                    QStringLiteral("first_visit"), QStringLiteral("page_view")}));
+    for (const int i : {0, 3}) {
+        EXPECT_EQ(hits.at(i).param(QStringLiteral("dl")), QStringLiteral("TFrmPrincipalVelmorask"));
+        EXPECT_EQ(hits.at(i).param(QStringLiteral("dt")), QStringLiteral("TFrmPrincipalVelmorask"));
+    }
+    // The client record's city and state, written to the INI file on the first run; the blanks of
+    // the city travel percent-encoded.
+    EXPECT_EQ(hits.at(0).param(QStringLiteral("uid")), QStringLiteral("JOAO"));
+    EXPECT_EQ(hits.at(0).param(QStringLiteral("geoid")), QStringLiteral("São João da Serra,MS,Brasil"));
+    EXPECT_TRUE(hits.at(0).query.contains(QStringLiteral("geoid=S%C3%A3o%20Jo%C3%A3o%20da%20Serra"))) << hits.at(0).query.toStdString();
+    const QString arquivo = s.inst.pasta() + QStringLiteral("ZOMP.INI");
+    {
+        IniFile ini(arquivo);
+        const QString secao = QStringLiteral("analytics");
+        EXPECT_EQ(ini.ReadString(secao, QStringLiteral("cidade"), QString()), QStringLiteral("São João da Serra"));
+        EXPECT_EQ(ini.ReadString(secao, QStringLiteral("estado"), QString()), QStringLiteral("MS"));
+        EXPECT_EQ(ini.ReadString(secao, QStringLiteral("pais"), QString()), QStringLiteral("Brasil"));
+        EXPECT_EQ(ini.ReadString(secao, QStringLiteral("first_open"), QString()), QStringLiteral("N"));
+        ini.WriteString(secao, QStringLiteral("cidade"), QStringLiteral("Campo Azul"));
+    }
+
+    // The next run reads the keys back and is no first visit.
+    GetGoogleAnalytics()->StartSession(QStringLiteral("inicio"), QString());
+    ASSERT_TRUE(LiberaGoogleAnalytics());
+    hits = coleta.hits();
+    ASSERT_EQ(hits.size(), 5);
+    EXPECT_EQ(hits.at(4).param(QStringLiteral("en")), QStringLiteral("session_start"));
+    EXPECT_EQ(hits.at(4).param(QStringLiteral("ep.user_city")), QStringLiteral("Campo Azul"));
+    EXPECT_NE(hits.at(4).param(QStringLiteral("cid")), hits.at(0).param(QStringLiteral("cid")));
+    SetVerificaConexao({});
 }

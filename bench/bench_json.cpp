@@ -1,11 +1,15 @@
 // Builds and writes 10,000 documents the size of a commitment document (about 40 keys, nested
 // lists) with the JSON document type and prints documents per second and the peak memory.
+// Then it holds 2,000 of them in memory with a twin of each that nlohmann can write (amounts as
+// plain numbers, read back from our text) and prints our writer's speed and nlohmann's dump of
+// the same documents side by side, as a ratio.
 #include "platform/json/JsonDocument.h"
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -85,6 +89,48 @@ long peakKiB()
     return usage.ru_maxrss;
 }
 
+template <typename Write>
+double documentsPerSecond(const std::vector<Json::Value>& docs, int rounds, std::size_t& bytes, Write write)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < rounds; ++r)
+        for (const Json::Value& doc : docs)
+            bytes += write(doc).size();
+    const std::chrono::duration<double> s = std::chrono::steady_clock::now() - t0;
+    return static_cast<double>(docs.size()) * rounds / s.count();
+}
+
+void compareWithNlohmann()
+{
+    constexpr int kHeld = 2000, kRounds = 5;
+    std::vector<Json::Value> ours, twins;
+    for (int n = 0; n < kHeld; ++n) {
+        Json::Value doc = commitmentDocument(n);
+        Json::NullTextsToNull(doc);
+        twins.push_back(Json::Value::parse(Json::Dump(doc)));
+        ours.push_back(std::move(doc));
+    }
+    std::size_t oursBytes = 0, theirBytes = 0;
+    // One untimed round each so that both start warm.
+    documentsPerSecond(ours, 1, oursBytes, [](const Json::Value& d) { return Json::Dump(d); });
+    documentsPerSecond(twins, 1, theirBytes, [](const Json::Value& d) { return d.dump(); });
+    oursBytes = theirBytes = 0;
+
+    const double oursCompact = documentsPerSecond(ours, kRounds, oursBytes, [](const Json::Value& d) { return Json::Dump(d); });
+    const double theirCompact = documentsPerSecond(twins, kRounds, theirBytes, [](const Json::Value& d) { return d.dump(); });
+    const double oursIndented = documentsPerSecond(ours, kRounds, oursBytes, [](const Json::Value& d) {
+        return Json::Dump(d, Json::Style::Indented);
+    });
+    const double theirIndented = documentsPerSecond(twins, kRounds, theirBytes, [](const Json::Value& d) { return d.dump(2); });
+
+    std::printf("same %d documents held in memory, %d rounds (%zu bytes ours, %zu bytes nlohmann):\n", kHeld, kRounds,
+                oursBytes, theirBytes);
+    std::printf("  compact:  ours %.0f documents/s, nlohmann dump() %.0f documents/s, speed ours/nlohmann %.2f\n",
+                oursCompact, theirCompact, oursCompact / theirCompact);
+    std::printf("  indented: ours %.0f documents/s, nlohmann dump(2) %.0f documents/s, speed ours/nlohmann %.2f\n",
+                oursIndented, theirIndented, oursIndented / theirIndented);
+}
+
 } // namespace
 
 int main()
@@ -117,5 +163,7 @@ int main()
     std::printf("write indented:        %.0f documents/s\n", kDocuments / indented.count());
     std::printf("all three:             %.0f documents/s\n", kDocuments / (build + compact + indented).count());
     std::printf("peak memory (ru_maxrss): %ld KiB\n", peakKiB());
+
+    compareWithNlohmann();
     return 0;
 }

@@ -101,11 +101,15 @@ ValoresIni leValores()
     return v;
 }
 
+// Years of the installation's folders ("ARQ" + year): four digits at most.
+constexpr int kAnoMinimo = 1;
+constexpr int kAnoMaximo = 9999;
+
 int anoNumero(const QString& ano)
 {
     bool ok = false;
     const int n = ano.trimmed().toInt(&ok);
-    if (!ok || ano.trimmed().isEmpty())
+    if (!ok || ano.trimmed().isEmpty() || n < kAnoMinimo || n > kAnoMaximo)
         throw EInstalacao(QStringLiteral("O ano de exercício (chave \"ano\" da seção ZOMP) do arquivo ZOMP.INI "
                                          "está ausente ou não é um número: \"")
                           + ano + QStringLiteral("\""));
@@ -119,7 +123,13 @@ QString anoTexto(const QString& ano)
     return ano;
 }
 
-// Number after a two-letter code: none means 1; anything else must be an integer.
+[[noreturn]] void codigoInvalido(const QString& codigo)
+{
+    throw EInstalacao(QStringLiteral("Código de caminho inválido: ") + codigo);
+}
+
+// Number after a two-letter code: none means 1; anything else must be an integer that moves the
+// year by no more than the years there are.
 int numeroDoCodigo(const QString& codigo)
 {
     const QString resto = codigo.mid(2);
@@ -127,9 +137,18 @@ int numeroDoCodigo(const QString& codigo)
         return 1;
     bool ok = false;
     const int n = resto.toInt(&ok);
-    if (!ok)
-        throw EInstalacao(QStringLiteral("Código de caminho inválido: ") + codigo);
+    if (!ok || n < -kAnoMaximo || n > kAnoMaximo)
+        codigoInvalido(codigo);
     return n;
+}
+
+// The exercise year moved by delta years, as text; the code is invalid when that is no year.
+QString anoDeslocado(const QString& ano, int delta, const QString& codigo)
+{
+    const int n = anoNumero(ano) + delta;
+    if (n < kAnoMinimo || n > kAnoMaximo)
+        codigoInvalido(codigo);
+    return QString::number(n);
 }
 
 QString fotosServidor(const ValoresIni& v)
@@ -144,11 +163,9 @@ QString caminhoServidor(const ValoresIni& v, const QString& codigo)
     const QChar L = kLocalSep, S = v.s;
     const QString arq = QStringLiteral("ARQ");
     auto baseAno = [&](int delta) {
-        return v.servidor + u':' + v.caminhoBaseDados + arq + QString::number(anoNumero(v.ano) + delta) + S;
+        return v.servidor + u':' + v.caminhoBaseDados + arq + anoDeslocado(v.ano, delta, codigo) + S;
     };
-    auto dirAno = [&](int delta) {
-        return v.diretorioServidor + arq + QString::number(anoNumero(v.ano) + delta) + L;
-    };
+    auto dirAno = [&](int delta) { return v.diretorioServidor + arq + anoDeslocado(v.ano, delta, codigo) + L; };
     const QString c2 = codigo.left(2);
 
     if (codigo == QLatin1String("D"))
@@ -184,7 +201,7 @@ QString caminhoServidor(const ValoresIni& v, const QString& codigo)
     if (codigo == QLatin1String("BKF"))
         return fotosServidor(v);
     if (codigo == QLatin1String("BKA"))
-        return v.caminhoBaseDados + arq + QString::number(anoNumero(v.ano) - 1) + S;
+        return v.caminhoBaseDados + arq + anoDeslocado(v.ano, -1, codigo) + S;
     if (codigo == QLatin1String("BKT"))
         return v.caminhoBaseDados + arq + anoTexto(v.ano) + S + QStringLiteral("TEMP") + S;
     const QString bkad = v.diretorioServidor + arq + v.ano + L + QStringLiteral("BCK") + L;
@@ -243,9 +260,9 @@ QString caminhoLocal(const ValoresIni& v, const QString& codigo)
     if (codigo == QLatin1String("B") || codigo == QLatin1String("D") || codigo == QLatin1String("BK"))
         return C + arq + anoTexto(v.ano) + S;
     if (c2 == QLatin1String("BA") || c2 == QLatin1String("DA"))
-        return C + arq + QString::number(anoNumero(v.ano) - numeroDoCodigo(codigo)) + S;
+        return C + arq + anoDeslocado(v.ano, -numeroDoCodigo(codigo), codigo) + S;
     if (c3 == QLatin1String("B2A") || c3 == QLatin1String("B3A") || c3 == QLatin1String("B4A"))
-        return C + arq + QString::number(anoNumero(v.ano) - (c3[1].unicode() - u'0')) + S;
+        return C + arq + anoDeslocado(v.ano, -(c3[1].unicode() - u'0'), codigo) + S;
     if (codigo == QLatin1String("AP"))
         return C;
     if (codigo == QLatin1String("BKAD") || codigo == QLatin1String("BKAB"))

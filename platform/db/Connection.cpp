@@ -188,7 +188,9 @@ namespace {
 
 bool validHost(const QString& host)
 {
-    static const QRegularExpression re(QStringLiteral("^([A-Za-z0-9_.-]+|\\[[0-9A-Fa-f:.]+\\])$"));
+    // Anchored to the whole text: "$" alone would also match before a final newline.
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.-]+|\\[[0-9A-Fa-f:.]+\\]")));
     return re.match(host).hasMatch();
 }
 } // namespace
@@ -228,7 +230,7 @@ DatabaseText DatabaseText::parse(const QString& input)
     if (slash >= 0 && !(hostPart.startsWith(u'[') && slash < hostPart.indexOf(u']'))) {
         r.port = hostPart.mid(slash + 1);
         hostPart = hostPart.left(slash);
-        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
         bool ok = false;
         const qlonglong port = r.port.toLongLong(&ok);
         if (!digits.match(r.port).hasMatch() || !ok || port < 1 || port > 65535)

@@ -1,5 +1,7 @@
 #include "platform/json/JsonDocument.h"
 
+#include <QByteArrayView>
+
 #include <charconv>
 #include <vector>
 
@@ -51,36 +53,34 @@ bool isNumberText(std::string_view s)
     return i == n;
 }
 
-// Writes string nodes through nlohmann's own escaping into the output text.
-class Writer {
-public:
-    explicit Writer(std::string& out)
-        : m_out(out)
-        , m_strings(nlohmann::detail::output_adapter<char>(out), ' ', nlohmann::detail::error_handler_t::replace)
-    {
+// Whether nlohmann would write the text other than as it is: a quote, a backslash, a control
+// character or invalid UTF-8.
+bool needsEscaping(const std::string& text)
+{
+    bool ascii = true;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || c == '"' || c == '\\')
+            return true;
+        if (u >= 0x80)
+            ascii = false;
     }
+    return !ascii && !QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
+}
 
-    void string(const Value& node) { m_strings.dump(node, false, false, 0); }
-
-    void key(const std::string& key)
-    {
-        // Plain keys (the usual case) need no escaping; any other goes through nlohmann.
-        for (const char c : key) {
-            const auto u = static_cast<unsigned char>(c);
-            if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') {
-                string(Value(key));
-                return;
-            }
-        }
-        m_out += '"';
-        m_out += key;
-        m_out += '"';
+// A string as JSON text through nlohmann's escaping (ensure_ascii off, invalid UTF-8 replaced);
+// text it would copy unchanged, the usual case, is copied here without it.
+void appendString(std::string& out, const std::string& text, const Value* node)
+{
+    if (!needsEscaping(text)) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
     }
-
-private:
-    std::string& m_out;
-    nlohmann::detail::serializer<Value> m_strings;
-};
+    out += node ? node->dump(-1, ' ', false, Value::error_handler_t::replace)
+                : Value(text).dump(-1, ' ', false, Value::error_handler_t::replace);
+}
 
 void appendIndent(std::string& out, int depth)
 {
@@ -95,7 +95,7 @@ void appendInteger(std::string& out, T v)
     out.append(buf, r.ptr);
 }
 
-void write(Writer& w, std::string& out, const Value& v, bool indent, int depth)
+void write(std::string& out, const Value& v, bool indent, int depth)
 {
     using T = Value::value_t;
     switch (v.type()) {
@@ -115,7 +115,7 @@ void write(Writer& w, std::string& out, const Value& v, bool indent, int depth)
         out += v.dump();
         return;
     case T::string:
-        w.string(v);
+        appendString(out, v.get_ref<const std::string&>(), &v);
         return;
     case T::binary: {
         if (!IsRawNumber(v))
@@ -131,6 +131,8 @@ void write(Writer& w, std::string& out, const Value& v, bool indent, int depth)
             out += object ? "{}" : "[]";
             return;
         }
+        if (depth >= kMaxDepth)
+            throw NestingError(QStringLiteral("Documento JSON com mais de %1 níveis de aninhamento").arg(kMaxDepth));
         out += object ? '{' : '[';
         for (auto it = v.begin(); it != v.end(); ++it) {
             if (it != v.begin())
@@ -140,10 +142,10 @@ void write(Writer& w, std::string& out, const Value& v, bool indent, int depth)
                 appendIndent(out, depth + 1);
             }
             if (object) {
-                w.key(it.key());
+                appendString(out, it.key(), nullptr);
                 out += indent ? ": " : ":";
             }
-            write(w, out, it.value(), indent, depth + 1);
+            write(out, it.value(), indent, depth + 1);
         }
         if (indent) {
             out += '\n';
@@ -157,33 +159,83 @@ void write(Writer& w, std::string& out, const Value& v, bool indent, int depth)
     }
 }
 
-// nlohmann's DOM builder, except that decimal numbers keep their text as raw number nodes.
-class KeepNumberText {
+// Builds the tree of a JSON text through nlohmann's SAX interface, as its own parser does, and
+// stops at the first container nested deeper than kMaxDepth. With keepNumberText, decimal
+// numbers keep their text as raw number nodes.
+class TreeBuilder {
 public:
-    explicit KeepNumberText(Value& root) : m_dom(root, false) {}
-    bool null() { return m_dom.null(); }
-    bool boolean(bool v) { return m_dom.boolean(v); }
-    bool number_integer(Value::number_integer_t v) { return m_dom.number_integer(v); }
-    bool number_unsigned(Value::number_unsigned_t v) { return m_dom.number_unsigned(v); }
-    bool number_float(Value::number_float_t, const std::string& text)
+    TreeBuilder(Value& root, bool keepNumberText) : m_root(root), m_keepNumberText(keepNumberText) {}
+
+    bool tooDeep() const { return m_tooDeep; }
+
+    bool null() { return put(nullptr); }
+    bool boolean(bool v) { return put(v); }
+    bool number_integer(Value::number_integer_t v) { return put(v); }
+    bool number_unsigned(Value::number_unsigned_t v) { return put(v); }
+    bool number_float(Value::number_float_t v, const std::string& text)
     {
-        Value::binary_t bytes(std::vector<std::uint8_t>(text.begin(), text.end()), kRawNumberSubtype);
-        return m_dom.binary(bytes);
+        return m_keepNumberText ? put(rawNumber(text)) : put(v);
     }
-    bool string(std::string& v) { return m_dom.string(v); }
-    bool binary(Value::binary_t& v) { return m_dom.binary(v); }
-    bool start_object(std::size_t n) { return m_dom.start_object(n); }
-    bool key(std::string& v) { return m_dom.key(v); }
-    bool end_object() { return m_dom.end_object(); }
-    bool start_array(std::size_t n) { return m_dom.start_array(n); }
-    bool end_array() { return m_dom.end_array(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool string(std::string& v) { return put(std::move(v)); }
+    bool binary(Value::binary_t& v) { return put(Value::binary(std::move(v))); }
+    bool start_object(std::size_t) { return open(Value::object()); }
+    bool start_array(std::size_t) { return open(Value::array()); }
+    bool key(std::string& k)
+    {
+        m_key = std::move(k);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const Value::exception&) { return false; }
 
 private:
-    nlohmann::detail::json_sax_dom_parser<Value> m_dom;
+    // The new node's place: the root, the end of the open array or the open object's key.
+    Value& slot()
+    {
+        if (m_open.empty())
+            return m_root;
+        Value& parent = *m_open.back();
+        if (parent.is_array()) {
+            parent.push_back(nullptr);
+            return parent.back();
+        }
+        return parent[m_key];
+    }
+    bool put(Value&& v)
+    {
+        slot() = std::move(v);
+        return true;
+    }
+    bool open(Value&& container)
+    {
+        if (m_open.size() >= static_cast<std::size_t>(kMaxDepth)) {
+            m_tooDeep = true;
+            return false;
+        }
+        Value& s = slot();
+        s = std::move(container);
+        m_open.push_back(&s);
+        return true;
+    }
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    Value& m_root;
+    bool m_keepNumberText;
+    bool m_tooDeep = false;
+    std::string m_key;
+    // The open containers, outermost first. Only the innermost one grows, so the pointers to
+    // the others stay valid.
+    std::vector<Value*> m_open;
 };
 
 } // namespace
+
+NestingError::NestingError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 NumberError::NumberError(const QString& text)
     : std::runtime_error(QStringLiteral("Número inválido para o JSON: \"%1\"").arg(text).toStdString())
@@ -240,8 +292,7 @@ QString RawNumberText(const Value& v)
 std::string Dump(const Value& v, Style style)
 {
     std::string out;
-    Writer w(out);
-    write(w, out, v, style == Style::Indented, 0);
+    write(out, v, style == Style::Indented, 0);
     return out;
 }
 
@@ -281,10 +332,13 @@ QString ValueText(const Value& v)
 
 std::optional<Value> Parse(std::string_view utf8)
 {
-    Value v = Value::parse(utf8, nullptr, false);
-    if (v.is_discarded())
-        return std::nullopt;
-    return v;
+    Value v;
+    TreeBuilder builder(v, false);
+    if (Value::sax_parse(utf8.begin(), utf8.end(), &builder))
+        return v;
+    if (builder.tooDeep())
+        throw NestingError(QStringLiteral("Resposta JSON com mais de %1 níveis de aninhamento").arg(kMaxDepth));
+    return std::nullopt;
 }
 
 std::optional<Value> Parse(const QByteArray& utf8)
@@ -301,8 +355,8 @@ QString Format(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     Value root;
-    KeepNumberText handler(root);
-    if (!Value::sax_parse(utf8.constData(), utf8.constData() + utf8.size(), &handler))
+    TreeBuilder builder(root, true);
+    if (!Value::sax_parse(utf8.constData(), utf8.constData() + utf8.size(), &builder))
         return text;
     return DumpText(root, Style::Indented);
 }

@@ -9,6 +9,10 @@
 //
 // Dump() writes compact or indented by 2 spaces, leaves "/" unescaped, escapes strings through
 // nlohmann (UTF-8 kept as is) and writes doubles as nlohmann does (builders use Amount instead).
+//
+// Nesting is limited to kMaxDepth objects and arrays, far above any real document or answer:
+// Parse refuses deeper answers, Dump deeper trees and Format leaves deeper text as it is, so no
+// input can exhaust the stack or make the indented text grow without bound.
 #include "platform/rtl/Decimal.h"
 
 #include <QByteArray>
@@ -37,6 +41,15 @@ private:
     QString m_text;
 };
 
+// Raised by Parse for an answer, and by Dump for a tree, nested deeper than kMaxDepth.
+class NestingError : public std::runtime_error {
+public:
+    explicit NestingError(const QString& message);
+};
+
+// Most objects and arrays one inside the other.
+inline constexpr int kMaxDepth = 512;
+
 // Binary subtype that marks a raw number node.
 inline constexpr std::uint8_t kRawNumberSubtype = 0x6e;
 
@@ -57,7 +70,8 @@ bool IsRawNumber(const Value& v);
 // Text of a raw number node; empty for any other node.
 QString RawNumberText(const Value& v);
 
-// The writer. Throws std::invalid_argument for binary nodes that are not raw numbers.
+// The writer. Throws std::invalid_argument for binary nodes that are not raw numbers and
+// NestingError for a tree nested deeper than kMaxDepth.
 std::string Dump(const Value& v, Style style = Style::Compact);
 QByteArray DumpUtf8(const Value& v, Style style = Style::Compact);
 QString DumpText(const Value& v, Style style = Style::Compact);
@@ -70,13 +84,15 @@ void NullTextsToNull(Value& v);
 // objects and arrays as compact JSON.
 QString ValueText(const Value& v);
 
-// Answers of outside services, parsed by nlohmann as they are. nullopt when not JSON.
+// Answers of outside services, parsed by nlohmann as they are. nullopt when not JSON; throws
+// NestingError ("Resposta JSON com mais de 512 níveis de aninhamento") when nested deeper than
+// kMaxDepth.
 std::optional<Value> Parse(std::string_view utf8);
 std::optional<Value> Parse(const QByteArray& utf8);
 std::optional<Value> Parse(const QString& text);
 
-// The text indented by 2 spaces when it is JSON (any value), unchanged otherwise. Numbers keep
-// the text they had.
+// The text indented by 2 spaces when it is JSON (any value) nested at most kMaxDepth deep,
+// unchanged otherwise. Numbers keep the text they had.
 QString Format(const QString& text);
 
 } // namespace Json

@@ -7,7 +7,10 @@
 #include <string>
 
 namespace {
-constexpr int kMaxScale = 18;
+constexpr int kMaxScale = Decimal::kMaxScale;
+
+// Wide enough for any units at any scale of the other operand: |units| * 10^18 < 2^127.
+__extension__ typedef __int128 Wide;
 
 std::int64_t pow10i(int n)
 {
@@ -17,14 +20,24 @@ std::int64_t pow10i(int n)
     return p;
 }
 
-// Scales a and b to a common scale.
-void align(const Decimal& a, const Decimal& b, std::int64_t& ua, std::int64_t& ub, int& scale)
+// a and b as units of their common (larger) scale, exactly.
+void align(const Decimal& a, const Decimal& b, Wide& ua, Wide& ub, int& scale)
 {
     scale = std::max(a.scale(), b.scale());
-    ua = a.units() * pow10i(scale - a.scale());
-    ub = b.units() * pow10i(scale - b.scale());
+    ua = static_cast<Wide>(a.units()) * pow10i(scale - a.scale());
+    ub = static_cast<Wide>(b.units()) * pow10i(scale - b.scale());
+}
+
+bool fits(Wide v)
+{
+    return v >= INT64_MIN && v <= INT64_MAX;
 }
 } // namespace
+
+void Decimal::badScale(int scale)
+{
+    throw std::out_of_range("Decimal: scale " + std::to_string(scale) + " outside 0..18");
+}
 
 Decimal Decimal::fromDouble(double v, int scale)
 {
@@ -100,9 +113,12 @@ Decimal Decimal::rescaled(int scale) const
         return *this;
     if (scale > m_scale) {
         const int up = scale - m_scale;
-        if (up > kMaxScale || std::llabs(m_units) > INT64_MAX / pow10i(up))
+        if (up > kMaxScale)
             throw std::overflow_error("Decimal::rescaled: value out of range");
-        return Decimal(m_units * pow10i(up), scale);
+        const Wide units = static_cast<Wide>(m_units) * pow10i(up);
+        if (!fits(units))
+            throw std::overflow_error("Decimal::rescaled: value out of range");
+        return Decimal(static_cast<std::int64_t>(units), scale);
     }
     if (m_scale - scale > kMaxScale)
         return Decimal(0, scale);
@@ -148,17 +164,36 @@ QString Decimal::toString(int decimals, QChar decimalSep, QChar thousandsSep) co
     return out;
 }
 
+Decimal Decimal::operator-() const
+{
+    if (m_units == INT64_MIN)
+        throw std::overflow_error("Decimal: negation out of range");
+    return Decimal(-m_units, m_scale);
+}
+
 Decimal Decimal::operator+(const Decimal& o) const
 {
-    std::int64_t a, b;
+    Wide a, b;
     int s;
     align(*this, o, a, b, s);
-    return Decimal(a + b, s);
+    if (!fits(a + b))
+        throw std::overflow_error("Decimal: sum out of range");
+    return Decimal(static_cast<std::int64_t>(a + b), s);
+}
+
+Decimal Decimal::operator-(const Decimal& o) const
+{
+    Wide a, b;
+    int s;
+    align(*this, o, a, b, s);
+    if (!fits(a - b))
+        throw std::overflow_error("Decimal: difference out of range");
+    return Decimal(static_cast<std::int64_t>(a - b), s);
 }
 
 bool Decimal::operator==(const Decimal& o) const
 {
-    std::int64_t a, b;
+    Wide a, b;
     int s;
     align(*this, o, a, b, s);
     return a == b;
@@ -166,7 +201,7 @@ bool Decimal::operator==(const Decimal& o) const
 
 bool Decimal::operator<(const Decimal& o) const
 {
-    std::int64_t a, b;
+    Wide a, b;
     int s;
     align(*this, o, a, b, s);
     return a < b;

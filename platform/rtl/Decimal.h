@@ -1,6 +1,8 @@
 #pragma once
-// Exact decimal: a scaled 64-bit integer (units / 10^scale), as Firebird NUMERIC/DECIMAL holds it.
-// Text conversions never pass through a binary double.
+// Exact decimal: a scaled 64-bit integer (units / 10^scale), as Firebird NUMERIC/DECIMAL holds it,
+// with a scale from 0 to 18. Text conversions never pass through a binary double. Comparisons
+// are exact across scales; a sum or difference that does not fit at the larger scale raises
+// std::overflow_error instead of wrapping.
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
@@ -8,8 +10,15 @@
 
 class Decimal {
 public:
+    static constexpr int kMaxScale = 18;
+
     Decimal() = default;
-    Decimal(std::int64_t units, int scale) : m_units(units), m_scale(scale) {}
+    // Throws std::out_of_range for a scale outside 0..kMaxScale.
+    Decimal(std::int64_t units, int scale) : m_units(units), m_scale(scale)
+    {
+        if (scale < 0 || scale > kMaxScale)
+            badScale(scale);
+    }
     static Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
     // Nearest value with the given number of decimals (half away from zero), the double taken as
     // its 15 significant digits (1.005 -> 1.01). Throws std::overflow_error for NaN, infinities and
@@ -33,14 +42,17 @@ public:
     // Text with the given decimal count and separators, e.g. toString(2, ',', '.') -> "1.234,50".
     QString toString(int decimals, QChar decimalSep, QChar thousandsSep = QChar()) const;
 
-    Decimal operator-() const { return Decimal(-m_units, m_scale); }
+    // The arithmetic throws std::overflow_error when the exact result does not fit.
+    Decimal operator-() const;
     Decimal operator+(const Decimal& o) const;
-    Decimal operator-(const Decimal& o) const { return *this + (-o); }
+    Decimal operator-(const Decimal& o) const;
     bool operator==(const Decimal& o) const;
     bool operator<(const Decimal& o) const;
     bool operator!=(const Decimal& o) const { return !(*this == o); }
 
 private:
+    [[noreturn]] static void badScale(int scale);
+
     std::int64_t m_units = 0;
     int m_scale = 0;
 };

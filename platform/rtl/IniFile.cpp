@@ -6,8 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <QByteArrayView>
 
 namespace {
 const QByteArray kBom("\xEF\xBB\xBF", 3);
@@ -76,6 +75,32 @@ bool hasLineBreak(const QString& s)
 {
     return s.contains(u'\n') || s.contains(u'\r');
 }
+
+// The text to write for a value so that reading gives the value back.
+QString quoted(const QString& v)
+{
+    if (!v.isEmpty() && (isBlank(v.front()) || isBlank(v.back()) || unquote(v) != v))
+        return u'"' + v + u'"';
+    return v;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// One line's text: UTF-8 when it is valid UTF-8, WIN1252 otherwise.
+QString decodeLine(QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return fromWin1252(bytes.toByteArray());
+}
 } // namespace
 
 IniFileError::IniFileError(Kind kind, const QString& path, const QString& message)
@@ -112,67 +137,53 @@ void IniFile::load()
                            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(m_path, f.errorString()));
     m_exists = true;
 
-    QString text;
-    if (bytes.startsWith(kBom)) {
+    QByteArrayView body(bytes);
+    if (body.startsWith(kBom)) {
         m_encoding = Encoding::Utf8Bom;
-        text = QString::fromUtf8(bytes.constData() + kBom.size(), bytes.size() - kBom.size());
-    } else {
+        body = body.sliced(kBom.size());
+    } else if (m_encoding == Encoding::Utf8Bom) {
         // Plain ASCII fits either encoding: the preferred one, without adding a byte-order mark.
-        if (m_encoding == Encoding::Utf8Bom)
-            m_encoding = Encoding::Utf8;
-        bool ascii = true;
-        for (const char c : std::as_const(bytes))
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (!ascii) {
-            QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            text = dec(bytes);
-            m_encoding = dec.hasError() ? Encoding::Win1252 : Encoding::Utf8;
-        }
-        if (m_encoding == Encoding::Win1252)
-            text = fromWin1252(bytes);
-        else if (ascii)
-            text = QString::fromLatin1(bytes);
+        m_encoding = Encoding::Utf8;
     }
 
+    bool ascii = true, utf8 = true;
     qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype nl = text.indexOf(u'\n', start);
+    while (start < body.size()) {
+        const qsizetype nl = body.indexOf('\n', start);
         Line line;
         if (nl < 0) {
-            line.text = text.mid(start);
-            start = text.size();
+            line.bytes = body.sliced(start).toByteArray();
+            start = body.size();
         } else {
             qsizetype end = nl;
-            if (end > start && text[end - 1] == u'\r') {
+            if (end > start && body[end - 1] == '\r') {
                 --end;
                 line.eol = "\r\n";
             } else {
                 line.eol = "\n";
             }
-            line.text = text.mid(start, end - start);
+            line.bytes = body.sliced(start, end - start).toByteArray();
             start = nl + 1;
+        }
+        line.text = decodeLine(line.bytes);
+        if (!isAscii(line.bytes)) {
+            ascii = false;
+            utf8 = utf8 && QByteArrayView(line.bytes).isValidUtf8();
         }
         m_lines.push_back(std::move(line));
     }
+    if (m_encoding != Encoding::Utf8Bom && !ascii)
+        m_encoding = utf8 ? Encoding::Utf8 : Encoding::Win1252;
 }
 
 void IniFile::save()
 {
-    QString text;
-    for (const Line& l : m_lines) {
-        text += l.text;
-        text += QLatin1String(l.eol);
-    }
     QByteArray bytes;
-    if (m_encoding == Encoding::Win1252) {
-        bytes = toWin1252(text);
-    } else {
-        if (m_encoding == Encoding::Utf8Bom)
-            bytes = kBom;
-        bytes += text.toUtf8();
+    if (m_encoding == Encoding::Utf8Bom)
+        bytes = kBom;
+    for (const Line& l : m_lines) {
+        bytes += l.bytes;
+        bytes += l.eol;
     }
     QSaveFile f(m_path);
     f.setDirectWriteFallback(true);
@@ -228,6 +239,19 @@ int IniFile::findKey(const Range& r, const QString& key) const
     return -1;
 }
 
+IniFile::Line IniFile::newLine(const QString& text, const QByteArray& eol) const
+{
+    if (m_encoding != Encoding::Win1252)
+        return Line{text, eol, text.toUtf8()};
+    Line line{text, eol, toWin1252(text)};
+    // WIN1252 bytes that happen to be valid UTF-8 ("Ã©") would read back as other text.
+    if (decodeLine(line.bytes) != fromWin1252(line.bytes))
+        throw IniFileError(IniFileError::Kind::InvalidText, m_path,
+                           QStringLiteral("Texto que não pode ser gravado sem mudar de leitura no arquivo %1: %2")
+                               .arg(m_path, text));
+    return line;
+}
+
 QByteArray IniFile::newLineEnding() const
 {
     for (const Line& l : m_lines)
@@ -273,28 +297,30 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         const Range r = findSection(sec);
         const QByteArray eol = newLineEnding();
         if (r.header < 0) {
+            Line header = newLine(u'[' + sec + u']', eol);
+            Line entry = newLine(k + u'=' + quoted(value), eol);
             if (!m_lines.empty() && m_lines.back().eol.isEmpty())
                 m_lines.back().eol = eol;
-            m_lines.push_back({u'[' + sec + u']', eol});
-            m_lines.push_back({k + u'=' + value, eol});
+            m_lines.push_back(std::move(header));
+            m_lines.push_back(std::move(entry));
             return true;
         }
         const int at = findKey(r, k);
         if (at >= 0) {
-            Line& line = m_lines[at];
-            const QString updated = line.text.left(line.text.indexOf(u'=') + 1) + value;
-            if (updated == line.text)
+            const QString& text = m_lines[at].text;
+            if (unquote(parseLine(text).value) == value)
                 return false;
-            line.text = updated;
+            m_lines[at] = newLine(text.left(text.indexOf(u'=') + 1) + quoted(value), m_lines[at].eol);
             return true;
         }
         int pos = r.header + 1;
         for (int i = r.header + 1; i < r.end; ++i)
             if (parseLine(m_lines[i].text).type == Parsed::Key)
                 pos = i + 1;
+        Line entry = newLine(k + u'=' + quoted(value), eol);
         if (pos == static_cast<int>(m_lines.size()) && m_lines.back().eol.isEmpty())
             m_lines.back().eol = eol;
-        m_lines.insert(m_lines.begin() + pos, Line{k + u'=' + value, eol});
+        m_lines.insert(m_lines.begin() + pos, std::move(entry));
         return true;
     });
 }

@@ -8,11 +8,18 @@
 // - when a section or a key occurs twice, the first one wins; lines starting with ';' are comments;
 // - lines before the first section and lines without '=' are kept but never read.
 // Writing changes only the lines concerned: every other line keeps its bytes, its place and its
-// line ending. A new key goes after the last key of its section; a new section goes at the end.
+// line ending, whatever the encoding. A new key goes after the last key of its section; a new
+// section goes at the end. A value with blanks at either end or enclosed in a matching pair of
+// quotes is written between double quotes, so that it reads back as it was written; writing the
+// value a key already reads leaves its line as it is.
 // Encoding: a UTF-8 byte-order mark or valid UTF-8 text means UTF-8; other bytes above 0x7F mean
 // WIN1252. A new file or one of plain ASCII takes the preferred encoding (WIN1252 unless told, as
-// Windows writes INI files). The file is written back in its encoding; in WIN1252 a character it
-// lacks is written as '?'.
+// Windows writes INI files). Each line is read on its own: as UTF-8 when it is valid UTF-8, as
+// WIN1252 otherwise (also in a file with a byte-order mark), so a line that cannot be decoded as
+// the file claims is read as WIN1252 and kept byte for byte, and rewriting one line never changes
+// how the others read. Changed and new lines are written in the file's encoding; in WIN1252 a
+// character it lacks is written as '?', and a line whose WIN1252 bytes would read back as other
+// UTF-8 text is refused (InvalidText).
 // A missing file reads as empty and is created by the first write. A file that exists but cannot
 // be read throws IniFileError(Unreadable) from the constructor; fileExists() tells the two apart.
 #include <QByteArray>
@@ -86,7 +93,8 @@ public:
 private:
     struct Line {
         QString text;
-        QByteArray eol; // "\r\n", "\n" or "" (last line without a line break)
+        QByteArray eol;        // "\r\n", "\n" or "" (last line without a line break)
+        QByteArray bytes;      // what is written: as read, or the text in the file's encoding
     };
     struct Range {
         int header = -1; // line of "[section]", -1 when absent
@@ -100,12 +108,14 @@ private:
     Range findSection(const QString& section) const;
     int findKey(const Range& r, const QString& key) const;
     QByteArray newLineEnding() const;
+    // A changed or new line; throws IniFileError(InvalidText) when it would not read back as text.
+    Line newLine(const QString& text, const QByteArray& eol) const;
 
     QString m_path;
     bool m_writeThrough;
     Encoding m_preferred;
     bool m_exists = false;
     bool m_dirty = false;
-    Encoding m_encoding = Encoding::Win1252;
+    Encoding m_encoding = Encoding::Win1252; // Utf8Bom: the file starts with the mark
     std::vector<Line> m_lines;
 };

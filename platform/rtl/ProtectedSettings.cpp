@@ -192,17 +192,6 @@ QString decrypt(const Key& key, const QString& name, const QString& stored)
     return text;
 }
 
-// A plain value as the INI reader gives it back: blanks at the ends or a leading quote need quotes.
-QString quoteForIni(const QString& v)
-{
-    if (v.isEmpty())
-        return v;
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f'; };
-    if (blank(v.front()) || blank(v.back()) || v.front() == u'"' || v.front() == u'\'')
-        return u'"' + v + u'"';
-    return v;
-}
-
 IniFile openIni(const QString& path)
 {
     try {
@@ -299,7 +288,7 @@ void ProtectedSettings::setValue(const QString& name, const QString& value, bool
                                          QStringLiteral("O valor da configuração %1 não pode ser guardado sem "
                                                         "cifra.")
                                              .arg(name));
-        stored = quoteForIni(value);
+        stored = value; // the INI file quotes what would not read back
     }
     writeIni(file(), [&](IniFile& ini) { ini.WriteString(kSection, name, stored); });
 }

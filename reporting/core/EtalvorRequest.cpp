@@ -44,6 +44,17 @@ void pausa(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// The answer parsed; nothing, with the reason in erro, when it is nested too deep.
+std::optional<Json::Value> parseResposta(const QByteArray& body, QString& erro)
+{
+    try {
+        return Json::Parse(body);
+    } catch (const Json::NestingError& e) {
+        erro = QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+}
+
 void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value)
 {
     for (auto& h : headers) {
@@ -142,20 +153,21 @@ QString TZOMPEtalvorRequest::GetToken(const QString& aWebService, const QString&
     for (int tentativa = 1; tentativa <= kTentativasToken; ++tentativa) {
         const HttpResponse resp = HttpClient::send(req);
         // A failed attempt of this kind gets two lines: transport failure, status of 400 or
-        // more (or any other status outside 2xx), answer that is JSON but not an object.
+        // more (or any other status outside 2xx), answer that is JSON but not an object or that
+        // is nested too deep.
         bool falhou = true;
         QString erro;
         if (resp.failed()) {
             erro = resp.errorText;
         } else if (resp.status == 200 || resp.status == 201) {
-            const auto json = Json::Parse(resp.body);
+            const auto json = parseResposta(resp.body, erro);
             if (json && json->is_object() && json->contains("chave")) {
                 aMensagensRetorno.clear();
                 return Json::ValueText((*json)["chave"]);
             }
             if (json && !json->is_object()) {
                 erro = kNaoObjeto;
-            } else {
+            } else if (erro.isEmpty()) {
                 falhou = false;
                 aMensagensRetorno.append(QStringLiteral("Resposta inválida ou campo \"chave\" não encontrado"));
             }

@@ -141,6 +141,44 @@ TEST(RetornaCaminho, BadInstallationGivesClearErrors)
     EXPECT_EQ(RetornaCaminho(QStringLiteral("AP")), QString());
 }
 
+TEST(RetornaCaminho, AbsurdYearsAndCodeNumbersAreRefused)
+{
+    InstalacaoTeste inst;
+    const QString anoInvalido = QStringLiteral("O ano de exercício (chave \"ano\" da seção ZOMP) do arquivo ZOMP.INI");
+    const struct {
+        const char* ano;
+        const char* servidor;
+        const char* codigo;
+        bool erroDoAno; // else the code is invalid
+    } casos[] = {
+        // Once an overflow of the year arithmetic.
+        {"2147483647", "srv", "BP", true}, {"2147483647", "", "BA", true},  {"2147483647", "srv", "D", true},
+        {"2147483647", "srv", "B5A", true}, {"-2147483648", "", "DA", true}, {"0", "srv", "B", true},
+        {"10000", "", "B", true},           {"2024", "srv", "BP2147483647", false},
+        {"2024", "", "BA-2147483648", false}, {"2024", "srv", "DS7976", false}, {"2024", "srv", "BA2024", false},
+        {"2024", "", "DA10000", false},
+    };
+    for (const auto& c : casos) {
+        inst.escreveIni(QStringLiteral("[ZOMP]\nano=%1\nServidor=%2\nCaminho_Base_Dados=/d/\n")
+                            .arg(QLatin1String(c.ano), QLatin1String(c.servidor)));
+        try {
+            RetornaCaminho(QString::fromLatin1(c.codigo));
+            ADD_FAILURE() << "accepted " << c.ano << " " << c.codigo;
+        } catch (const EInstalacao& e) {
+            if (c.erroDoAno)
+                EXPECT_TRUE(e.Mensagem().startsWith(anoInvalido)) << e.Mensagem().toStdString();
+            else
+                EXPECT_EQ(e.Mensagem(), QStringLiteral("Código de caminho inválido: ") + QLatin1String(c.codigo));
+        }
+    }
+    inst.escreveIni(QStringLiteral("[ZOMP]\nano=2147483647\n"));
+    EXPECT_THROW(AnoInstalacao(), EInstalacao);
+    // The last years there are still give their folders.
+    inst.escreveIni(QStringLiteral("[ZOMP]\nano=9999\nServidor=srv\nCaminho_Base_Dados=/d/\n"));
+    EXPECT_EQ(RetornaCaminho(QStringLiteral("BA9998")), QStringLiteral("srv:/d/ARQ1\\"));
+    EXPECT_EQ(RetornaCaminho(QStringLiteral("BP0")), QStringLiteral("srv:/d/ARQ9999\\"));
+}
+
 TEST(RetornaCaminho, UnreadableIniIsAnError)
 {
     InstalacaoTeste inst;

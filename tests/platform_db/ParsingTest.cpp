@@ -39,7 +39,9 @@ TEST(DatabaseText, Parse)
     EXPECT_EQ(DatabaseText::parse("host/3050:/a.fdb").toString(), QStringLiteral("host/3050:/a.fdb"));
 
     const QStringList bad = {"", "   ", "host:", ":path", "host/:path", "host/x:path", "host/30a:/p",
-                             "host/0:/p", "host/65536:/p", "host/123456789:/p", "bad host:/p", "C:", "[::1:/p"};
+                             "host/0:/p", "host/65536:/p", "host/123456789:/p", "bad host:/p", "C:", "[::1:/p",
+                             // A newline ends neither the host nor the port.
+                             "srv\n:/db/x.fdb", "srv/3050\n:/db/x.fdb", "[::1]\n:/p", "srv\n/3050:/p"};
     for (const QString& b : bad) {
         try {
             DatabaseText::parse(b);

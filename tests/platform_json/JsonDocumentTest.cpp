@@ -213,4 +213,58 @@ TEST(JsonFormat, LeavesOtherTextUnchanged)
     }
 }
 
+// An object holding `niveis` - 1 nested arrays around the number 1: `niveis` levels in all.
+QByteArray aninhado(int niveis)
+{
+    return "{\"chave\":" + QByteArray(niveis - 1, '[') + "1" + QByteArray(niveis - 1, ']') + "}";
+}
+
+TEST(JsonNesting, DeepAnswerIsAnErrorWithAMessageAndFormatLeavesItAsItIs)
+{
+    // 50,000 levels once overflowed the stack in the writer; Format grew with the square.
+    const QByteArray corpo = "{\"chave\":" + QByteArray(50000, '[') + QByteArray(50000, ']') + "}";
+    for (const QByteArray& texto : {corpo, aninhado(Json::kMaxDepth + 1)}) {
+        try {
+            Json::Parse(texto);
+            ADD_FAILURE() << "parsed " << texto.size() << " bytes";
+        } catch (const Json::NestingError& e) {
+            EXPECT_STREQ(e.what(), "Resposta JSON com mais de 512 níveis de aninhamento");
+        }
+        EXPECT_EQ(Json::Format(QString::fromUtf8(texto)), QString::fromUtf8(texto));
+    }
+}
+
+TEST(JsonNesting, AnswerAtTheLimitIsReadWrittenAndFormatted)
+{
+    const QByteArray texto = aninhado(Json::kMaxDepth);
+    const auto v = Json::Parse(texto);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(Json::DumpUtf8(*v), texto);
+    EXPECT_EQ(Json::ValueText((*v)["chave"]), QString::fromUtf8(texto.mid(9, texto.size() - 10)));
+    const QString indentado = Json::Format(QString::fromUtf8(texto));
+    // The innermost number sits on its own line after 2 spaces per level.
+    EXPECT_TRUE(indentado.contains(u'\n' + QString(2 * Json::kMaxDepth, u' ') + u'1' + u'\n'));
+    EXPECT_EQ(Json::Parse(indentado)->dump(), v->dump());
+}
+
+TEST(JsonNesting, WriterRefusesATreeDeeperThanTheLimit)
+{
+    for (const int niveis : {Json::kMaxDepth, Json::kMaxDepth + 1, 40000}) {
+        Value doc = Value::array();
+        Value* interno = &doc;
+        for (int i = 1; i < niveis; ++i) {
+            interno->push_back(Value::array());
+            interno = &interno->back();
+        }
+        interno->push_back(Json::Amount(Decimal(150, 2)));
+        if (niveis <= Json::kMaxDepth) {
+            EXPECT_EQ(Json::Dump(doc), std::string(niveis, '[') + "1.50" + std::string(niveis, ']'));
+            continue;
+        }
+        for (const Json::Style estilo : {Json::Style::Compact, Json::Style::Indented})
+            EXPECT_THROW(Json::Dump(doc, estilo), Json::NestingError) << niveis;
+        EXPECT_THROW(Json::ValueText(doc), Json::NestingError);
+    }
+}
+
 } // namespace

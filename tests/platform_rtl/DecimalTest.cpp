@@ -111,3 +111,57 @@ TEST(Decimal, ArithmeticAndComparison)
     EXPECT_DOUBLE_EQ(Decimal(12345, 2).toDouble(), 123.45);
     EXPECT_EQ(Decimal::fromInt(-7).toString(), "-7");
 }
+
+TEST(Decimal, ComparisonsAcrossScalesAreExact)
+{
+    const Decimal dez = Decimal::fromInt(10);
+    const Decimal fracao = *Decimal::parse("0.123456789012345678"); // 18 decimals
+    // Aligning 10 to 18 decimals does not fit in 64 bits; it once wrapped and made 10 the smaller.
+    EXPECT_FALSE(dez < fracao);
+    EXPECT_TRUE(fracao < dez);
+    EXPECT_NE(dez, fracao);
+    struct Case {
+        Decimal a, b;
+        bool less, equal;
+    } cases[] = {
+        {Decimal(kMax, 0), Decimal(kMax, 18), false, false},
+        {Decimal(kMin, 0), Decimal(kMin, 18), true, false},
+        {Decimal(kMax, 17), Decimal(kMax, 18), false, false},
+        {Decimal(1, 0), Decimal(1000000000000000000, 18), false, true},
+        {Decimal(-1, 0), Decimal(-999999999999999999, 18), true, false},
+        {Decimal(0, 0), Decimal(0, 18), false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string nome = c.a.toString().toStdString() + " ? " + c.b.toString().toStdString();
+        EXPECT_EQ(c.a < c.b, c.less) << nome;
+        EXPECT_EQ(c.a == c.b, c.equal) << nome;
+        EXPECT_EQ(c.b < c.a, !c.less && !c.equal) << nome;
+    }
+}
+
+TEST(Decimal, SumsThatDoNotFitRaise)
+{
+    const Decimal dez = Decimal::fromInt(10);
+    const Decimal fracao = *Decimal::parse("0.123456789012345678");
+    // Once a negative sum.
+    EXPECT_THROW(dez + fracao, std::overflow_error);
+    EXPECT_THROW(dez - fracao, std::overflow_error);
+    EXPECT_THROW(Decimal(kMax, 2) + Decimal(1, 2), std::overflow_error);
+    EXPECT_THROW(Decimal(kMin, 2) - Decimal(1, 2), std::overflow_error);
+    EXPECT_THROW(-Decimal(kMin, 0), std::overflow_error);
+    EXPECT_THROW(Decimal(kMin, 0).rescaled(1), std::overflow_error);
+
+    // What fits is exact, at the larger scale.
+    const Decimal soma = Decimal::fromInt(1) + fracao;
+    EXPECT_EQ(soma.toString(), "1.123456789012345678");
+    EXPECT_EQ((Decimal(-1, 0) - Decimal(kMin, 0)).units(), kMax);
+    EXPECT_EQ((Decimal(kMax, 2) + Decimal(kMin, 2)).units(), -1);
+}
+
+TEST(Decimal, ScaleOutsideZeroToEighteenIsRefused)
+{
+    for (const int scale : {-1, 19, 1000})
+        EXPECT_THROW(Decimal(1, scale), std::out_of_range) << scale;
+    EXPECT_THROW(Decimal(1, 2).rescaled(-1), std::out_of_range);
+    EXPECT_NO_THROW(Decimal(1, 18));
+}

@@ -308,3 +308,100 @@ TEST_F(IniFileTest, RejectsTextThatWouldBreakTheLines)
     EXPECT_THROW(ini.WriteString("", "k", "x"), IniFileError);
     EXPECT_FALSE(QFile::exists(path()));
 }
+
+TEST_F(IniFileTest, MarkedFileWithAWin1252ByteKeepsItOnAnyWrite)
+{
+    // Once decoded as UTF-8 without a check: "ã" became U+FFFD for good on the next write.
+    const QByteArray original = "\xEF\xBB\xBF[s]\r\nnome=Jo\xE3o\r\n";
+    writeBytes(original);
+    IniFile ini(path());
+    EXPECT_EQ(ini.encoding(), IniFile::Encoding::Utf8Bom);
+    EXPECT_EQ(ini.ReadString("s", "nome", ""), QStringLiteral("João"));
+
+    ini.WriteString("s", "cidade", QStringLiteral("Goiânia"));
+    EXPECT_EQ(readBytes(), original + QStringLiteral("cidade=Goiânia\r\n").toUtf8());
+    const IniFile again(path());
+    EXPECT_EQ(again.ReadString("s", "nome", ""), QStringLiteral("João"));
+    EXPECT_EQ(again.ReadString("s", "cidade", ""), QStringLiteral("Goiânia"));
+}
+
+TEST_F(IniFileTest, RewritingOneLineNeverChangesHowTheOthersRead)
+{
+    const QByteArray utf8 = QStringLiteral("cidade=São Paulo").toUtf8();
+    const QByteArray win1252 = toWin1252(QStringLiteral("nome=João"));
+    const QByteArray looksUtf8 = toWin1252(QStringLiteral("sigla=Ã©"));  // valid UTF-8 bytes: "é"
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+    } arquivos[] = {
+        {"mark, a WIN1252 line", "\xEF\xBB\xBF[s]\n" + utf8 + "\n" + win1252 + "\n"},
+        {"no mark, UTF-8 and WIN1252 lines", "[s]\r\n" + utf8 + "\r\n" + win1252 + "\r\n"},
+        {"WIN1252 with a line that is valid UTF-8", "[s]\r\n" + win1252 + "\r\n" + looksUtf8 + "\r\n"},
+    };
+    for (const auto& a : arquivos) {
+        SCOPED_TRACE(a.nome);
+        writeBytes(a.bytes);
+        QStringList antes;
+        for (const char* k : {"cidade", "nome", "sigla"})
+            antes << IniFile(path()).ReadString("s", k, "-");
+
+        // The only non-UTF-8 byte replaced, then a new key: every other line keeps its bytes.
+        IniFile ini(path());
+        ini.WriteString("s", "nome", QStringLiteral("Joao"));
+        ini.WriteString("s", "novo", QStringLiteral("x"));
+        QByteArray esperado = a.bytes;
+        esperado.replace(win1252, "nome=Joao");
+        esperado += a.bytes.contains('\r') ? "novo=x\r\n" : "novo=x\n";
+        EXPECT_EQ(readBytes(), esperado);
+
+        const IniFile depois(path());
+        EXPECT_EQ(depois.ReadString("s", "cidade", "-"), antes[0]);
+        EXPECT_EQ(depois.ReadString("s", "nome", "-"), QStringLiteral("Joao"));
+        EXPECT_EQ(depois.ReadString("s", "sigla", "-"), antes[2]);
+    }
+}
+
+TEST_F(IniFileTest, ValuesReadBackAsWrittenWithTheirQuotesAndBlanks)
+{
+    const QString valores[] = {QStringLiteral("  com brancos  "), QStringLiteral("\"aspas\""), QStringLiteral("'x'"),
+                               QStringLiteral("\tx"),             QStringLiteral("x "),         QStringLiteral("\""),
+                               QStringLiteral("\"\""),            QStringLiteral("a \"b\" c"),  QStringLiteral("'x"),
+                               QStringLiteral(""),                QStringLiteral("=")};
+    writeBytes("[A]\r\nexistente=1\r\n");
+    for (const QString& v : valores) {
+        IniFile ini(path());
+        ini.WriteString("A", "existente", v);
+        ini.WriteString("A", QStringLiteral("novo%1").arg(v.size()), v);
+        const IniFile again(path());
+        EXPECT_EQ(again.ReadString("A", "existente", "-"), v) << v.toStdString();
+        EXPECT_EQ(again.ReadString("A", QStringLiteral("novo%1").arg(v.size()), "-"), v) << v.toStdString();
+    }
+
+    // Writing the value a key already reads leaves its line as it is.
+    const QByteArray original = "[A]\r\nAspas =  \"  a  \"  \r\nB= 'b'\r\n";
+    writeBytes(original);
+    IniFile ini(path());
+    ini.WriteString("A", "aspas", QStringLiteral("  a  "));
+    ini.WriteString("A", "b", QStringLiteral("b"));
+    EXPECT_EQ(readBytes(), original);
+    ini.WriteString("A", "b", QStringLiteral(" b"));
+    EXPECT_EQ(readBytes(), QByteArray("[A]\r\nAspas =  \"  a  \"  \r\nB=\" b\"\r\n"));
+}
+
+TEST_F(IniFileTest, Win1252TextThatWouldReadBackAsOtherUtf8IsRefused)
+{
+    const QByteArray original = toWin1252(QStringLiteral("[s]\r\nnome=João\r\n"));
+    writeBytes(original);
+    IniFile ini(path());
+    ASSERT_EQ(ini.encoding(), IniFile::Encoding::Win1252);
+    try {
+        ini.WriteString("s", "sigla", QStringLiteral("Ã©"));
+        FAIL() << "written";
+    } catch (const IniFileError& e) {
+        EXPECT_EQ(e.kind(), IniFileError::Kind::InvalidText);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("sigla=Ã©")));
+    }
+    EXPECT_EQ(readBytes(), original);
+    ini.WriteString("s", "sigla", QStringLiteral("Ãé")); // not UTF-8 once written: read back as it is
+    EXPECT_EQ(IniFile(path()).ReadString("s", "sigla", ""), QStringLiteral("Ãé"));
+}

@@ -495,6 +495,33 @@ TEST_F(EtalvorRequestTest, PackageKeyAnswerFailures)
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro na request de ChavePacote: Conexão recusada")});
 }
 
+TEST_F(EtalvorRequestTest, DeeplyNestedAnswersAreAnswerErrors)
+{
+    const QByteArray corpo = "{\"chave\":" + QByteArray(50000, '[') + QByteArray(50000, ']') + "}";
+    const QString erro = QStringLiteral("Resposta JSON com mais de 512 níveis de aninhamento");
+
+    server.answerPath(CourtDouble::kLoginPath, CourtAnswer::json(200, corpo));
+    QStringList mensagens;
+    EXPECT_TRUE(token(mensagens).isEmpty());
+    ASSERT_EQ(mensagens.size(), 10);
+    EXPECT_EQ(mensagens[0], QStringLiteral("(tentativa 1/5): ") + erro);
+    EXPECT_EQ(mensagens[9], QStringLiteral("Erro ao solicitar token de acesso: ") + erro);
+
+    for (const int status : {200, 400}) {
+        server.answerNext(CourtAnswer::json(status, corpo));
+        mensagens.clear();
+        std::optional<Json::Value> resposta;
+        EXPECT_FALSE(client->Request(QStringLiteral("t"), server.baseUrl() + QStringLiteral("/x"), QStringLiteral("{}"), resposta, mensagens));
+        EXPECT_FALSE(resposta.has_value());
+        EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro na request de envio: ") + erro}) << status;
+    }
+
+    server.answerNext(CourtAnswer::json(200, corpo));
+    mensagens.clear();
+    EXPECT_EQ(client->GetURLChavePacote(QStringLiteral("t"), server.baseUrl(), QStringLiteral("202512"), mensagens), QString());
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro inesperado na requisição da chave de pacote: ") + erro});
+}
+
 TEST_F(EtalvorRequestTest, PackageKeyTokenHeaderIsReplacedOnEveryCall)
 {
     QStringList mensagens;

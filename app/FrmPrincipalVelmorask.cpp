@@ -1,5 +1,6 @@
 #include "app/FrmPrincipalVelmorask.h"
 
+#include "app/InicioFluxo.h"
 #include "app/PrincipalDados.h"
 #include "app/telas/Telas.h"
 #include "data/AppException.h"
@@ -201,12 +202,31 @@ void TFrmPrincipalVelmorask::FormCreate(const ValoresInicio& valores)
     if (AgendamentoNestaMaquina && InstalacaoServidor)
         MostraIconeBandeja();
     d.AssumeValoresInicio(valores);
-    // Document-flow login: the facade of that service is not part of this build, so the session
-    // goes on without one (no attachment mode).
-    qInfo().noquote() << QStringLiteral("Fluxo de documentos não disponível nesta versão: sessão sem integração de anexos.");
-    if (d.FluxoZOMP == nullptr)
-        TextoModoAnexo.clear();
+    d.FluxoZOMP = CriaFluxoZOMP(d.Conexao->params().database, ZOMP_Login, ZOMP_Senha);
+    EscolheModoAnexo();
     GaranteTipoDocFinanceiro(*d.Conexao);
+}
+
+void TFrmPrincipalVelmorask::EscolheModoAnexo()
+{
+    Tdm& d = dm();
+    TextoModoAnexo.clear();
+    if (!d.FluxoZOMP)
+        return;
+    try {
+        if (d.FluxoZOMP->Integrado()) {
+            FModoAnexo = TModoTrabalhoAnexo::DocumentoAPIviaPravenix;
+            TextoModoAnexo = QStringLiteral("(integrado ao Pravenix)");
+        } else if (d.FluxoZOMP->IntegradoAPIArquivos()) {
+            FModoAnexo = TModoTrabalhoAnexo::DocumentoAPIviaZOMP;
+            TextoModoAnexo = QStringLiteral("(integrado com API de Arquivos)");
+        }
+    } catch (...) {
+        // The settings could not be read: the handler shows why; the session has no mode.
+        TrataExcecaoAtual();
+    }
+    if (!TextoModoAnexo.isEmpty())
+        d.AnexosAPI = true;
 }
 
 void TFrmPrincipalVelmorask::showEvent(QShowEvent* e)

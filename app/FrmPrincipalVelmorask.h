@@ -99,6 +99,8 @@ protected:
 private:
     void MontaTela();
     void FormCreate(const ValoresInicio& valores);
+    // The attachment mode and the caption text from the session's facade.
+    void EscolheModoAnexo();
     void FormShow();
     void AcomodaFilha(QWidget* tela, const QString& caption);
     void AtualizaSemFilhas();

@@ -61,7 +61,10 @@ public:
     std::unique_ptr<Query> cdscliente;
     std::unique_ptr<TEvCriptografa> Crip;
     std::unique_ptr<TCadCli> CadCli;
-    TFluxoZOMP* FluxoZOMP = nullptr; // document-flow facade of the session; absent until a login made one
+    // Document-flow facade of the session, made by the main window's start-up; absent when its
+    // creation failed.
+    std::shared_ptr<TFluxoZOMP> FluxoZOMP;
+    bool AnexosAPI = false; // the start-up found an attachment mode
 
     // Session values.
     QString ZOMP_Codigo;

@@ -312,6 +312,9 @@ HttpResponse sendOnce(const HttpRequest& request)
                 curl_mime_filename(part, p.fileName.toUtf8().constData());
             if (!p.contentType.isEmpty())
                 curl_mime_type(part, p.contentType.constData());
+            if (!p.encoding.isEmpty() && curl_mime_encoder(part, p.encoding.constData()) != CURLE_OK)
+                return fail(HttpError::InvalidRequest, QStringLiteral("codificação de parte desconhecida: ")
+                                                           + QString::fromLatin1(p.encoding));
         }
         curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
         if (method != "POST")

@@ -18,6 +18,7 @@ struct HttpFormPart {
     QString filePath;       // not empty: the part's content is this file
     QString fileName;       // file name sent with the part (empty: none, or the file's name)
     QByteArray contentType; // empty: none (text) or "application/octet-stream" (file)
+    QByteArray encoding;    // not empty: the part's Content-Transfer-Encoding ("8bit", "binary", "base64")
 };
 
 struct HttpRequest {

@@ -346,8 +346,8 @@ TEST_F(HttpClientTest, MultipartFormPost)
 
     server.answerNext(CourtAnswer::json(200, QByteArray("{}")));
     HttpRequest r = request("/arquivos", "POST");
-    r.formParts.append(HttpFormPart{"descricao", "Nota de empenho", {}, {}, {}});
-    r.formParts.append(HttpFormPart{"arquivo", {}, path, QStringLiteral("documento.pdf"), "application/pdf"});
+    r.formParts.append(HttpFormPart{"descricao", "Nota de empenho", {}, {}, {}, {}});
+    r.formParts.append(HttpFormPart{"arquivo", {}, path, QStringLiteral("documento.pdf"), "application/pdf", {}});
     const HttpResponse resp = HttpClient::send(r);
     ASSERT_FALSE(resp.failed()) << resp.errorText.toStdString();
 
@@ -366,7 +366,7 @@ TEST_F(HttpClientTest, MultipartFormPost)
         }
     }
 
-    r.formParts = {HttpFormPart{"arquivo", {}, dir.filePath(QStringLiteral("falta.pdf")), {}, {}}};
+    r.formParts = {HttpFormPart{"arquivo", {}, dir.filePath(QStringLiteral("falta.pdf")), {}, {}, {}}};
     EXPECT_TRUE(HttpClient::send(r).failed());
 }
 

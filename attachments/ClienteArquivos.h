@@ -1,0 +1,15 @@
+#pragma once
+// The HTTP client of file transfers and file-API calls: one per call, 15-minute connect and read
+// time-outs, "Connection: Keep-Alive", the fixed browser user agent, UTF-8 content, redirects
+// followed, error statuses returned (never raised). Authorization: the configuration's access
+// token when it is not blank, else HTTP Basic with the installation's fallback login.
+#include "platform/http/HttpClient.h"
+
+#include <QString>
+
+// `url` is encoded by the client; `tipoConteudo` (without charset) may be empty (multipart forms
+// set their own).
+HttpRequest NovoClienteHTTP(const QByteArray& metodo, const QString& url, const QByteArray& tipoConteudo);
+
+// "Basic " + Base64 of "usuario:senha" (UTF-8).
+QByteArray AutorizacaoBasica(const QString& usuario, const QString& senha);

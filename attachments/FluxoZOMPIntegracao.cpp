@@ -113,6 +113,16 @@ void TFluxoZOMPIntegracao::FechaConexao() const
     }
 }
 
+void TFluxoZOMPIntegracao::FechaLeitura() const
+{
+    // The start-up reads many settings in a row: its connection is closed once, at its end.
+    if (FEmInicio) {
+        FQuery->Close();
+        return;
+    }
+    FechaConexao();
+}
+
 void TFluxoZOMPIntegracao::AcrescentaErro(const QString& html)
 {
     if (!FMsgErroLogin.isEmpty())
@@ -134,10 +144,10 @@ QString TFluxoZOMPIntegracao::GetConfiguracao(const QString& campo, const QStrin
         if (!FQuery->IsEmpty())
             resultado = FQuery->Fields(0).AsString().trimmed();
     } catch (...) {
-        FechaConexao();
+        FechaLeitura();
         throw;
     }
-    FechaConexao();
+    FechaLeitura();
     return resultado;
 }
 
@@ -199,6 +209,7 @@ void TFluxoZOMPIntegracao::GetParametros()
     FPermiteProcesso = false;
     FIntegrado = false;
     FLoginEfetuado = false;
+    FEmInicio = true;
     try {
         if (!FDConnection)
             throw EPravenix(QStringLiteral("Conexão do fluxo de documentos não criada"));
@@ -222,6 +233,7 @@ void TFluxoZOMPIntegracao::GetParametros()
             AcrescentaErro(QStringLiteral("<b>INTEGRAÇÃO COM API DE ARQUIVOS NÃO CONFIGURADA!</b>"
                                           "<br><br>Entre em contato com o suporte técnico para verificar a possibilidade de "
                                           "configurar a integração."));
+            FEmInicio = false;
             FechaConexao();
             return;
         }
@@ -247,6 +259,7 @@ void TFluxoZOMPIntegracao::GetParametros()
     } catch (const std::exception& e) {
         AcrescentaErro(QStringLiteral("<p>Falha ao logar na API, erro: <br/>") + texto(e) + QStringLiteral("</p>"));
     }
+    FEmInicio = false;
     FechaConexao();
 }
 

@@ -87,6 +87,7 @@ private:
     bool GetToken();
     RecordCadPasta CriarCadastroAnexos(const QString& AIdRegistro, const QString& ATabela, const QString& NomePasta);
     void FechaConexao() const;
+    void FechaLeitura() const;
     QString GetConfiguracao(const QString& campo, const QString& sistema) const;
     QString GetConfIntegrado() const;
     QString GetConfAssinaDigital() const;
@@ -115,4 +116,5 @@ private:
     QString FLogInicializacao;
     IPravenix FPravenixContract;
     std::function<void(const QString&)> FAvisoFalhaLogin;
+    bool FEmInicio = false;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, makes the embedded demo database from the fixture scripts
-# and starts the program on it.
+# and starts the program on it, with the document-flow simulator on 127.0.0.1:18765 (the demo
+# database's INTEGRACAO points there); the simulator is stopped when the program ends.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing
 build_all
@@ -9,12 +10,18 @@ DEMO="$BUILD/demo"
 mkdir -p "$DEMO"
 "$BUILD/tools/make_demo_db" "$ROOT/tests/fixtures" "$DEMO"
 
+"$BUILD/tools/fluxo_simulator" 18765 > "$DEMO/fluxo_simulator.log" 2>&1 &
+FLUXO_PID=$!
+trap 'kill "$FLUXO_PID" 2>/dev/null; wait "$FLUXO_PID" 2>/dev/null' EXIT
+
 export VELMORASK_INI_DIR="$DEMO"
 export VELMORASK_LOGIN="${VELMORASK_LOGIN:-DEMO}"
+export VELMORASK_SENHA="${VELMORASK_SENHA:-demo}"
 export VELMORASK_USUARIO="${VELMORASK_USUARIO:-DEMO}"
 export VELMORASK_CODIGO="${VELMORASK_CODIGO:-1}"
 export VELMORASK_DB="${VELMORASK_DB:-1}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  exec xvfb-run -a "$BUILD/app/velmorask" "$@"
+  xvfb-run -a "$BUILD/app/velmorask" "$@"
+else
+  "$BUILD/app/velmorask" "$@"
 fi
-exec "$BUILD/app/velmorask" "$@"

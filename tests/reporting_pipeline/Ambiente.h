@@ -133,7 +133,8 @@ class Ambiente {
 public:
     explicit Ambiente(DbMode mode)
         : db(mode, {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql"),
-                    QStringLiteral("schema/protocolo.sql"), QStringLiteral("schema/pipeline.sql")})
+                    QStringLiteral("schema/protocolo.sql"), QStringLiteral("schema/pipeline.sql"),
+                    QStringLiteral("schema/fluxo.sql")})
     {
         TZOMPEtalvorRequest::SetPausa([](int) {});
         court.setRepresentante(kRepresentante, kSenhaRepresentante);

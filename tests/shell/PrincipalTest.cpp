@@ -14,6 +14,7 @@
 #include "platform/ui/GrupoBarra.h"
 #include "platform/rtl/IniFile.h"
 #include "tests/doubles/analytics/AnalyticsDouble.h"
+#include "tests/doubles/fluxo/FluxoDouble.h"
 #include "tests/support/InstalacaoTeste.h"
 #include "tests/support/TestDatabase.h"
 #include "ui/GoogleAnalytics.h"
@@ -45,7 +46,8 @@ struct Sessao {
     std::unique_ptr<MaquinaFixa> d;
 
     explicit Sessao(DbMode mode = DbMode::Embedded, const QString& extraIni = QString())
-        : db(mode, {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql"), QStringLiteral("schema/shell.sql")},
+        : db(mode, {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql"), QStringLiteral("schema/shell.sql"),
+                    QStringLiteral("schema/fluxo.sql")},
              QStringLiteral("ZOMP2025.FDB"))
     {
         const QString base = inst.pasta() + QStringLiteral("ZOMP_8/");
@@ -268,6 +270,65 @@ TEST(FrmPrincipal, FerramentaDeAnexosQueNaoIniciaEAvisada)
     RespondeMensagem(QMessageBox::Ok, &texto);
     w.BtnResolucao->click();
     EXPECT_EQ(texto, QStringLiteral("Não foi possível iniciar o programa de anexos do TCE: /nao/existe/tcekv2024.exe"));
+}
+
+// The document-flow login of the create step: the session's facade, the attachment mode and the
+// caption's suffix; a failed login shows its box once the event loop runs.
+TEST(FrmPrincipal, LoginNoFluxoDeDocumentosDefineOModoDeAnexosEALegenda)
+{
+    Sessao s;
+    FluxoDouble fluxo;
+    fluxo.start();
+    fluxo.addPessoa(QStringLiteral("12345678909"), 7, QStringLiteral("JOAO"), 70, QStringLiteral("joao"), QStringLiteral("segredo"));
+    Connection& c = *s.d->Conexao;
+    c.execute(QStringLiteral("INSERT INTO SENHA (PK_SENHA, LOGIN, NOME, CPF, BLOQUEADO) VALUES (1, 'JOAO', 'JOAO', '12345678909', 'F')"));
+    const auto integracao = [&](const QString& sistema, const QString& campo, const QString& valor) {
+        c.execute(QStringLiteral("UPDATE OR INSERT INTO INTEGRACAO (SISTEMA, CAMPO, VALOR) VALUES (:S, :C, :V) MATCHING (SISTEMA, CAMPO)"),
+                  {{QStringLiteral("S"), sistema}, {QStringLiteral("C"), campo}, {QStringLiteral("V"), valor}});
+    };
+    integracao(QStringLiteral("FLUXO"), QStringLiteral("INTEGRADO"), QStringLiteral("S"));
+    integracao(QStringLiteral("FLUXO"), QStringLiteral("URLAPI"), fluxo.apiUrl());
+    integracao(QStringLiteral("FLUXO"), QStringLiteral("URLBASE"), fluxo.webUrl());
+    {
+        TFrmPrincipalVelmorask w(valores());
+        ASSERT_TRUE(s.d->FluxoZOMP);
+        EXPECT_TRUE(s.d->FluxoZOMP->Integrado());
+        EXPECT_EQ(w.FModoAnexo, TModoTrabalhoAnexo::DocumentoAPIviaPravenix);
+        EXPECT_TRUE(s.d->AnexosAPI);
+        w.show();
+        ProcessaEventos();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("e-Talvor 2025 (1.0.3.12) (integrado ao Pravenix)"));
+        EXPECT_EQ(fluxo.accessTokens().size(), 1);
+        EXPECT_FALSE(c.selectOne(QStringLiteral("SELECT VALOR FROM INTEGRACAO WHERE CAMPO = 'CANCEL_ID_ANEXOS'")).isEmpty());
+    }
+
+    // The file API: no service login, the file store's fallback login.
+    integracao(QStringLiteral("FLUXO"), QStringLiteral("INTEGRADO"), QStringLiteral("N"));
+    integracao(QStringLiteral("DB_ANEXOS"), QStringLiteral("INTEGRADO"), QStringLiteral("S"));
+    Instalacao::Grava(QStringLiteral("AnexosUsuario"), QStringLiteral("integracao"), false);
+    Instalacao::Grava(QStringLiteral("AnexosSenha"), QStringLiteral("s3nh@"), true);
+    fluxo.setBasico(QStringLiteral("integracao"), QStringLiteral("s3nh@"));
+    {
+        TFrmPrincipalVelmorask w(valores());
+        EXPECT_EQ(w.FModoAnexo, TModoTrabalhoAnexo::DocumentoAPIviaZOMP);
+        w.show();
+        ProcessaEventos();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("e-Talvor 2025 (1.0.3.12) (integrado com API de Arquivos)"));
+    }
+
+    // A refused login: the box comes through the event loop; the session keeps its facade.
+    integracao(QStringLiteral("FLUXO"), QStringLiteral("INTEGRADO"), QStringLiteral("S"));
+    ValoresInicio errado = valores();
+    errado.Senha = QStringLiteral("errada");
+    TFrmPrincipalVelmorask w(errado);
+    EXPECT_EQ(w.FModoAnexo, TModoTrabalhoAnexo::DocumentoAPIviaPravenix);
+    QString texto;
+    RespondeMensagem(QMessageBox::Ok, &texto);
+    ProcessaEventos();
+    for (int i = 0; i < 100 && texto.isEmpty(); ++i)
+        ProcessaEventos();
+    EXPECT_TRUE(texto.contains(QStringLiteral("FALHA NO LOGIN!"))) << texto.toStdString();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("<h3"))); // the markup, shown as text
 }
 
 class TipoDocFinanceiroTest : public ::testing::TestWithParam<DbMode> {};

@@ -181,6 +181,7 @@ struct DataSet::Impl {
     int sortField = -1;
     bool sortDescending = false;
     int disabled = 0;
+    std::uint64_t generation = 0;
 
     RowData* current() const { return cur >= 0 && cur < static_cast<int>(view.size()) ? view[cur] : nullptr; }
     bool hasCalc() const
@@ -211,6 +212,7 @@ DataSet::~DataSet() = default;
 // Keeps the Field objects of names that stay (with the settings made on them), adds new ones.
 void DataSet::syncFields()
 {
+    ++d->generation;
     DataSet* owner = this;
     std::vector<FieldDef>& defs = d->defs;
     std::vector<std::unique_ptr<Field>>& fields = d->fields;
@@ -289,6 +291,11 @@ const std::vector<FieldDef>& DataSet::FieldDefs() const
     return d->defs;
 }
 
+std::uint64_t DataSet::Generation() const
+{
+    return d->generation;
+}
+
 void DataSet::Open()
 {
     if (Active())
@@ -324,6 +331,7 @@ void DataSet::Close()
     if (BeforeClose)
         BeforeClose(*this);
     m_state = DataSetState::Inactive;
+    ++d->generation;
     d->rows.clear();
     d->view.clear();
     d->log.clear();
@@ -568,6 +576,7 @@ void DataSet::calcRow(std::vector<QVariant>& values)
 
 void DataSet::rebuildView(const RowData* keep)
 {
+    ++d->generation;
     const int oldCur = d->cur;
     d->view.clear();
     for (auto& r : d->rows) {
@@ -914,6 +923,7 @@ const std::vector<std::shared_ptr<DataSet::RowData>>& DataSet::Rows() const
 
 void DataSet::SetRows(std::vector<std::vector<QVariant>> rows)
 {
+    ++d->generation;
     d->rows.clear();
     d->log.clear();
     d->rows.reserve(rows.size());

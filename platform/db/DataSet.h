@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -160,6 +161,10 @@ public:
     };
     const std::vector<std::shared_ptr<RowData>>& Rows() const;
     const std::vector<FieldDef>& FieldDefs() const;
+    // Changes whenever the rows, their values or the fields may have changed (open, close, post,
+    // delete, new rows, filter, sort, field definitions): what a reader keeps about Rows() (an
+    // index, row pointers) holds while the number stays the same.
+    std::uint64_t Generation() const;
 
     // Change log for the writers of changes (Query, a client dataset's provider): rows in log order
     // with their status, new values and old values (nulls for an inserted row).

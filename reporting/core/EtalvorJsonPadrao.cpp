@@ -193,23 +193,22 @@ void TEtalvorJsonPadrao::LeCodigosRetorno(const std::optional<Json::Value>& aRes
 
 bool TEtalvorJsonPadrao::ObtemToken(int aEntidade, QStringList& aMensagensRetorno)
 {
-    TFDQuery q;
-    AbreQuery(q,
-              QStringLiteral("SELECT NOME, CODLO_TCE, TOKEN_TCE, TOKEN_TCE_HOMOLOGACAO FROM TABEMPRESA "
-                             "WHERE EMPRESA = :EMPRESA"),
-              {{QStringLiteral("EMPRESA"), aEntidade}});
+    const TRegistroEtalvor empresa =
+        AbreRegistro(QStringLiteral("SELECT NOME, CODLO_TCE, TOKEN_TCE, TOKEN_TCE_HOMOLOGACAO FROM TABEMPRESA "
+                                    "WHERE EMPRESA = :EMPRESA"),
+                     {{QStringLiteral("EMPRESA"), aEntidade}}, QStringLiteral("EMPRESA ") + QString::number(aEntidade));
     const EtalvorConfiguracao config = TZOMPEtalvorRequest::Configuracao();
     FRepresentanteUsuario = config.RepresentanteUsuario;
     FRepresentanteSenha = config.RepresentanteSenha;
 
-    const QString nome = q.FieldByName(QStringLiteral("NOME")).AsString();
-    const QString codigo = q.FieldByName(QStringLiteral("CODLO_TCE")).AsString();
+    const QString nome = empresa.Texto(QStringLiteral("NOME"));
+    const QString codigo = empresa.Texto(QStringLiteral("CODLO_TCE"));
     QString token;
     if (FHomologa) {
-        token = q.FieldByName(QStringLiteral("TOKEN_TCE_HOMOLOGACAO")).AsString();
+        token = empresa.Texto(QStringLiteral("TOKEN_TCE_HOMOLOGACAO"));
         FWebService = config.WebServiceHomologacao;
     } else {
-        token = q.FieldByName(QStringLiteral("TOKEN_TCE")).AsString();
+        token = empresa.Texto(QStringLiteral("TOKEN_TCE"));
         FWebService = config.WebServiceProducao;
     }
     const bool semToken = token.trimmed().isEmpty();
@@ -317,6 +316,63 @@ void TEtalvorJsonPadrao::AbreQuery(TFDQuery& aQuery, const QString& aSQL, const 
     } catch (const DbError& e) {
         throw erro(QStringLiteral("Erro: ") + e.message());
     }
+}
+
+QString TEtalvorJsonPadrao::TChaveRegistro::Nome() const
+{
+    QStringList partes;
+    for (qsizetype i = 0; i < Colunas.size(); ++i)
+        partes.append(Colunas[i] + u' ' + (i < Valores.size() ? Valores[i].trimmed() : QString()));
+    return partes.join(QStringLiteral(", "));
+}
+
+TRegistroEtalvor TEtalvorJsonPadrao::RegistroDoDocumento(const TChaveRegistro& aChave,
+                                                         const std::function<TRegistroEtalvor()>& aConsulta)
+{
+    if (FDMQry && FDMQry->Active())
+        return FIndiceCache.Localiza(*FDMQry, aChave.Colunas, aChave.Valores, aChave.Nome());
+    return aConsulta();
+}
+
+TRegistroEtalvor TEtalvorJsonPadrao::RegistroDoDocumento(const TChaveRegistro& aChave, const QString& aSQL,
+                                                         const ParamList& aParametros)
+{
+    return RegistroDoDocumento(aChave, [&] { return AbreRegistro(aSQL, aParametros, aChave.Nome()); });
+}
+
+TRegistroEtalvor TEtalvorJsonPadrao::AbreRegistro(const QString& aSQL, const ParamList& aParametros,
+                                                  const QString& aNome)
+{
+    TFDQuery q;
+    AbreQuery(q, aSQL, aParametros);
+    q.First();
+    return TRegistroEtalvor::DaLinhaAtual(q, aNome);
+}
+
+int TEtalvorJsonPadrao::ParaCadaRegistro(const QString& aSQL, const ParamList& aParametros, const QString& aNome,
+                                         const std::function<void(const TRegistroEtalvor&)>& aFaz)
+{
+    TFDQuery q;
+    AbreQuery(q, aSQL, aParametros);
+    int quantidade = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        aFaz(TRegistroEtalvor::DaLinhaAtual(q, aNome));
+        ++quantidade;
+    }
+    return quantidade;
+}
+
+TReciboProtocolo TEtalvorJsonPadrao::ReciboDoEnvio() const
+{
+    TReciboProtocolo recibo;
+    recibo.Chave = FChave;
+    recibo.Empresa = TryStrToInt(LEmpresa.trimmed());
+    recibo.Exercicio = LExercicio;
+    recibo.CodigoRegistro = FCodigoRegistroETalvor;
+    recibo.IdRemessa = FIDRemessaETalvor;
+    recibo.Usuario = FZomp_Usuario;
+    recibo.Homologa = FHomologa;
+    return recibo;
 }
 
 int TEtalvorJsonPadrao::GetExercicio() const

@@ -16,11 +16,14 @@
 #include "platform/json/JsonDocument.h"
 #include "reporting/core/EtalvorRequest.h"
 #include "reporting/core/Progresso.h"
+#include "reporting/core/ProtocoloTCE.h"
+#include "reporting/core/RegistroEtalvor.h"
 
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -102,7 +105,9 @@ public:
     QString FChaveContabil;          // key of the accounting package in progress
     QString FWebService;             // base URL of the current send
     QString FTipo_Envio;             // not read by the base
-    std::unique_ptr<MemDataSet> FDMQry; // cache of a kind's main query, filled by builders/controllers
+    // Cache of a kind's main query that a caller may load (CopyFrom): while it is open, the
+    // builders read their records from it, found by their key (RegistroDoDocumento).
+    std::unique_ptr<MemDataSet> FDMQry;
     DataSet* Dados = nullptr;        // the dataset that feeds FDMQry
 
     // Set again by every MontaJson of the builders that use them.
@@ -122,6 +127,32 @@ protected:
     void AbreQuery(TFDQuery& aQuery, const QString& aSQL, const ParamList& aParametros = {});
     // Exercise year of the client record.
     int GetExercicio() const;
+
+    // Key of a builder's record: the key columns of the builder's mode and this record's values.
+    struct TChaveRegistro {
+        QStringList Colunas;
+        QStringList Valores;
+        // Names the record in messages: "PK_VIEWLIQ 201", "PKEMP 5, NUMSUB 2".
+        QString Nome() const;
+    };
+    // The record of aChave (see reporting/core/RegistroEtalvor.h): from FDMQry when a caller has
+    // loaded it (open), found through an index by aChave's columns; otherwise aConsulta reads it.
+    // The cache is left loaded, unfiltered, its cursor where it was.
+    TRegistroEtalvor RegistroDoDocumento(const TChaveRegistro& aChave,
+                                         const std::function<TRegistroEtalvor()>& aConsulta);
+    // The same where the builder's query is aSQL with aParametros (its first row is the record).
+    TRegistroEtalvor RegistroDoDocumento(const TChaveRegistro& aChave, const QString& aSQL,
+                                         const ParamList& aParametros);
+    // First row of aSQL on the builder's connection as a record named aNome (not found when there
+    // is none). Errors as AbreQuery.
+    TRegistroEtalvor AbreRegistro(const QString& aSQL, const ParamList& aParametros, const QString& aNome);
+    // The receipt of the record just sent as the budget-execution and like kinds write it: FChave,
+    // the entity LEmpresa (none when blank), LExercicio, the answer's codes, the user and the
+    // environment.
+    TReciboProtocolo ReciboDoEnvio() const;
+    // Every row of aSQL, in order, handed to aFaz as a record named aNome; returns how many.
+    int ParaCadaRegistro(const QString& aSQL, const ParamList& aParametros, const QString& aNome,
+                         const std::function<void(const TRegistroEtalvor&)>& aFaz);
     // The user's temporary folder with a trailing separator, created when missing.
     static QString PastaTemporaria();
     // Downloads an attached document through the facade and returns the path of the local copy;
@@ -151,6 +182,8 @@ private:
     void GravaArquivoResposta(const std::optional<Json::Value>& aResposta) const;
     void LeCodigosRetorno(const std::optional<Json::Value>& aResposta);
     QString WebServiceAmbiente() const;
+
+    TIndiceRegistros FIndiceCache; // FDMQry's rows by the key of the last search
     void RemoveArquivosBaixados();
 
     Connection* FCnx;

@@ -4,6 +4,7 @@
 #include "data/Interposers.h"
 #include "data/Tdm.h"
 #include "platform/db/DbError.h"
+#include "reporting/core/LayoutEtalvor.h"
 
 #include <QDate>
 #include <QDir>
@@ -373,7 +374,7 @@ const TTipoProtocolo* TipoProtocolo(const QString& aNome)
 
 QString TabelaDoTipo(const TTipoProtocolo& aTipo, int aExercicio, const QString& aSufixo)
 {
-    QString tabela = !aTipo.TabelaDesde2026.isEmpty() && aExercicio >= 2026 ? aTipo.TabelaDesde2026 : aTipo.Tabela;
+    QString tabela = !aTipo.TabelaDesde2026.isEmpty() && LayoutV2(aExercicio) ? aTipo.TabelaDesde2026 : aTipo.Tabela;
     if (aTipo.TabelaComSufixo)
         tabela += aSufixo;
     return tabela;

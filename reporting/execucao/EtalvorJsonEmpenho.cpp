@@ -102,97 +102,22 @@ QString tipoPessoa(const QString& aCodtip)
     return t;
 }
 
-std::int64_t inteiro(const QString& aTexto)
-{
-    return StrToInt64(aTexto.trimmed());
-}
-
-QString dataJson(const QVariant& v)
-{
-    if (v.isNull())
-        return QString();
-    return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-Decimal valor(const QVariant& v)
-{
-    if (v.isNull())
-        return Decimal::fromInt(0);
-    if (v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>();
-    if (const auto d = Decimal::parse(v.toString()))
-        return *d;
-    throw std::runtime_error(("'" + v.toString() + "' não é um valor válido").toStdString());
-}
-
-// A number from text; a text that is no JSON number adds a message naming the record and the key.
-void numeroDeTexto(Json::Value& aJson, const char* aChave, const QString& aTexto, const QString& aRegistro,
-                   QStringList& aMensagens)
-{
-    try {
-        aJson[aChave] = Json::NumberFromText(aTexto);
-    } catch (const Json::NumberError&) {
-        aMensagens.append(kCR + QStringLiteral("Empenho ") + aRegistro + QStringLiteral(": o campo ")
-                          + QString::fromLatin1(aChave) + QStringLiteral(" não é um número válido (\"") + aTexto
-                          + QStringLiteral("\")!"));
-    }
-}
-
+// The five parts of the classification and the columns they came from (named in messages).
 struct Classificacao {
     QString categoria, grupo, modalidade, elemento, detalhe;
+    QString origem;
 };
 
-Classificacao partesCatec(const QString& c)
+Classificacao partesCatec(const QString& c, const QString& aColuna)
 {
-    return {mid(c, 1, 1), mid(c, 3, 1), mid(c, 5, 2), mid(c, 8, 2), mid(c, 11, 2)};
+    return {mid(c, 1, 1), mid(c, 3, 1), mid(c, 5, 2), mid(c, 8, 2), mid(c, 11, 2), aColuna};
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-TRegistroEtalvor TRegistroEtalvor::DaLinhaAtual(DataSet& aDados)
-{
-    TRegistroEtalvor r;
-    for (Field* f : aDados.AllFields())
-        r.m_valores.insert(f->FieldName().toUpper(), f->IsNull() ? QVariant() : f->Value());
-    r.m_encontrado = !aDados.IsEmpty() && !aDados.Eof();
-    if (!r.m_encontrado) {
-        for (auto i = r.m_valores.begin(); i != r.m_valores.end(); ++i)
-            i.value() = QVariant();
-    }
-    return r;
-}
-
-QVariant TRegistroEtalvor::Valor(const QString& aColuna) const
-{
-    const auto i = m_valores.constFind(aColuna.toUpper());
-    if (i == m_valores.constEnd())
-        throw std::runtime_error(("Campo '" + aColuna + "' não encontrado").toStdString());
-    return i.value();
-}
-
-std::optional<QString> TRegistroEtalvor::Opcional(const QString& aColuna) const
-{
-    const QVariant v = Valor(aColuna);
-    if (v.isNull())
-        return std::nullopt;
-    return v.toString();
-}
-
-QString TRegistroEtalvor::Texto(const QString& aColuna) const
-{
-    const QVariant v = Valor(aColuna);
-    if (v.isNull())
-        return QString();
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().toString();
-    if (v.userType() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return v.toString();
-}
-
-QString NumeroContratoEtalvor(const QString& aContratoXml, const QString& aCodigo, int aAnoContrato,
+QString NumeroContratoEtalvor(const QString& aContratoXml, const QString& aCodigo, qint64 aAnoContrato,
                               const QString& aContratoNum)
 {
     if (!aContratoXml.trimmed().isEmpty())
@@ -269,7 +194,7 @@ QString TEtalvorJsonEmpenho::MontaSQL(const QString&)
     }
     return QStringLiteral("SELECT ") + kColunasComuns
            + QStringLiteral(
-               "A.PK_DESPES, A.VADEM, A.CATEGORIA, A.GRUPO, A.MODALIDADE, A.ELEMENTO, "
+               "A.PK_DESPES, A.PKEMP, A.VADEM, A.CATEGORIA, A.GRUPO, A.MODALIDADE, A.ELEMENTO, "
                "SUBSTRING(B.PROJATIV FROM 2 FOR 3) AS PROJATIV, SUBSTRING(B.PROJATIV FROM 1 FOR 1) AS CODACAO, "
                "R.TIPO AS TIPO_PROJATIV, I.APENAS_ACAO, I.TIPOACAO, "
                "COALESCE(D.CODTCE, E.PROCLIC, 'Sem Licitação') AS PROCLIC, "
@@ -294,38 +219,32 @@ QString TEtalvorJsonEmpenho::MontaSQL(const QString&)
            + (FPKEMP ? QStringLiteral("WHERE A.PKEMP = :FILTRO") : QStringLiteral("WHERE A.PK_DESPES = :FILTRO"));
 }
 
+TEtalvorJsonPadrao::TChaveRegistro TEtalvorJsonEmpenho::Chave(const QString& aFiltro) const
+{
+    const QString coluna = FOrigemEx ? QStringLiteral("PK_DESPES_RETENCAO_SALDO")
+                           : FRESTO  ? QStringLiteral("PKEMPR")
+                           : FPKEMP  ? QStringLiteral("PKEMP")
+                                     : QStringLiteral("PK_DESPES");
+    return {{coluna}, {aFiltro}};
+}
+
 TRegistroEtalvor TEtalvorJsonEmpenho::LeRegistro(const QString& aFiltro)
 {
-    if (FDMQry && FDMQry->Active() && FDMQry->FindField(QStringLiteral("PK_DESPES"))) {
-        const QString filtro = aFiltro.trimmed();
-        FDMQry->SetFilter([filtro](DataSet& d) {
-            return d.FieldByName(QStringLiteral("PK_DESPES")).AsString().trimmed() == filtro;
-        });
-        FDMQry->First();
-        return TRegistroEtalvor::DaLinhaAtual(*FDMQry);
-    }
-    TFDQuery q;
-    AbreQuery(q, MontaSQL(aFiltro), ParametrosSQL(aFiltro));
-    q.First();
-    return TRegistroEtalvor::DaLinhaAtual(q);
+    return RegistroDoDocumento(Chave(aFiltro), MontaSQL(aFiltro), ParametrosSQL(aFiltro));
 }
 
 bool TEtalvorJsonEmpenho::ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
     aMensagensRetorno.clear();
     const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
-    if (r.Aparado(QStringLiteral("ENVIOU")) == u"S")
-        aMensagensRetorno.append(kCR + QStringLiteral("Este empenho já foi enviado!"));
-    if (r.Aparado(QStringLiteral("CIC")).isEmpty())
-        aMensagensRetorno.append(kCR + QStringLiteral("O CPF/CNPJ do Fornecedor do empenho deve ser preenchido!"));
-    if (r.Aparado(QStringLiteral("NOME")).isEmpty())
-        aMensagensRetorno.append(kCR + QStringLiteral("O Nome do Fornecedor do empenho deve ser preenchido!"));
-    if (r.Aparado(QStringLiteral("HISTO")).isEmpty())
-        aMensagensRetorno.append(kCR + QStringLiteral("O Histórico do empenho deve ser preenchido!"));
-    if (r.Aparado(QStringLiteral("DATAE")).isEmpty())
-        aMensagensRetorno.append(kCR + QStringLiteral("A Data do empenho deve ser preenchida!"));
-    if (r.Aparado(QStringLiteral("VADEM")).isEmpty())
-        aMensagensRetorno.append(kCR + QStringLiteral("O Valor do empenho deve ser preenchido!"));
+    Verifica(r,
+             {{TVerificacao::Igual, "ENVIOU", kCR + QStringLiteral("Este empenho já foi enviado!"), "S"},
+              {TVerificacao::Vazio, "CIC", kCR + QStringLiteral("O CPF/CNPJ do Fornecedor do empenho deve ser preenchido!")},
+              {TVerificacao::Vazio, "NOME", kCR + QStringLiteral("O Nome do Fornecedor do empenho deve ser preenchido!")},
+              {TVerificacao::Vazio, "HISTO", kCR + QStringLiteral("O Histórico do empenho deve ser preenchido!")},
+              {TVerificacao::Vazio, "DATAE", kCR + QStringLiteral("A Data do empenho deve ser preenchida!")},
+              {TVerificacao::Vazio, "VADEM", kCR + QStringLiteral("O Valor do empenho deve ser preenchido!")}},
+             aMensagensRetorno);
     const QString convenio = FOrigemEx ? kSemConvenio
                                        : primeiro({r.Opcional(QStringLiteral("CONVENIO_CADCONV"))}, kSemConvenio);
     if (convenio.trimmed() != kSemConvenio && r.Aparado(QStringLiteral("RESTO")) != u"S"
@@ -345,7 +264,8 @@ std::optional<QString> parteAditamento(const TRegistroEtalvor& r)
     const auto termo = r.Opcional(QStringLiteral("TERMO_ADITAMENTO"));
     if (!termo)
         return std::nullopt;
-    return QStringLiteral("A") + QString::number(inteiro(mid(*termo, 1, 5))) + u'/' + mid(*termo, 7, 2);
+    return QStringLiteral("A") + QString::number(r.InteiroDe(mid(*termo, 1, 5), QStringLiteral("TERMO_ADITAMENTO")))
+           + u'/' + mid(*termo, 7, 2);
 }
 
 // Contract or amendment reported with the commitment (current and remaining-balance rules).
@@ -355,7 +275,7 @@ QString contratoOuTermo(const TRegistroEtalvor& r, bool aResto)
     const auto codigo = r.Opcional(QStringLiteral("CODIGO_CONTRATO"));
     const auto numero = r.Opcional(QStringLiteral("CONTRATONUM"));
     const auto anoTexto = r.Opcional(QStringLiteral("ANO_CONTRATO"));
-    const int ano = anoTexto ? StrToIntDef(anoTexto->trimmed(), 0) : 0;
+    const qint64 ano = r.InteiroOpcional(QStringLiteral("ANO_CONTRATO")).value_or(0);
     const auto aditamento = parteAditamento(r);
     const bool numeradoSemXml = NumeracaoEtalvor(ano) && vazio(xml);
     if (aResto) {
@@ -391,7 +311,7 @@ QString TEtalvorJsonEmpenho::NumeroEdital(const TRegistroEtalvor& r)
     const QString idLicitacao = r.Aparado(QStringLiteral("TCE_LICIT_ID"));
     if (!idLicitacao.isEmpty())
         return idLicitacao;
-    const int anoLicit = StrToIntDef(r.Aparado(QStringLiteral("ANO_LICIT")), 0);
+    const qint64 anoLicit = r.InteiroOpcional(QStringLiteral("ANO_LICIT")).value_or(0);
     if (NumeracaoEtalvor(anoLicit) || anoLicit == 0)
         return proclic;
     return kSemLicitacao;
@@ -399,22 +319,18 @@ QString TEtalvorJsonEmpenho::NumeroEdital(const TRegistroEtalvor& r)
 
 QString TEtalvorJsonEmpenho::ReferenciaDivida(const QString& aPKDIV)
 {
-    TFDQuery q;
-    AbreQuery(q,
-              QStringLiteral("SELECT A.LEI, EXTRACT(YEAR FROM A.LEI_DATA) AS ANO_LEI, B.ANO, B.CODIGO, B.CONTRATONUM, "
-                             "B.CONTRATO_XML, A.TIPO_TCE FROM DIVIDA A JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO "
-                             "WHERE A.PKDIV = :PKDIV"),
-              {{QStringLiteral("PKDIV"), aPKDIV.trimmed()}});
-    if (q.IsEmpty())
+    const TRegistroEtalvor d = AbreRegistro(
+        QStringLiteral("SELECT A.LEI, EXTRACT(YEAR FROM A.LEI_DATA) AS ANO_LEI, B.ANO, B.CODIGO, B.CONTRATONUM, "
+                       "B.CONTRATO_XML, A.TIPO_TCE FROM DIVIDA A JOIN CONTRATOS B ON B.CODIGO = A.CONTRATO "
+                       "WHERE A.PKDIV = :PKDIV"),
+        {{QStringLiteral("PKDIV"), aPKDIV.trimmed()}}, QStringLiteral("DIVIDA PKDIV ") + aPKDIV.trimmed());
+    if (!d.Encontrado())
         return QString();
-    const QString ano = q.FieldByName(QStringLiteral("ANO")).AsString();
-    const QString contrato = NumeroContratoEtalvor(q.FieldByName(QStringLiteral("CONTRATO_XML")).AsString(),
-                                                   q.FieldByName(QStringLiteral("CODIGO")).AsString(),
-                                                   StrToIntDef(ano.trimmed(), 0),
-                                                   q.FieldByName(QStringLiteral("CONTRATONUM")).AsString());
-    return q.FieldByName(QStringLiteral("ANO_LEI")).AsString()
-           + q.FieldByName(QStringLiteral("LEI")).AsString().rightJustified(16, u' ') + ano
-           + contrato.rightJustified(16, u' ') + q.FieldByName(QStringLiteral("TIPO_TCE")).AsString();
+    const QString contrato = NumeroContratoEtalvor(d.Texto(QStringLiteral("CONTRATO_XML")), d.Texto(QStringLiteral("CODIGO")),
+                                                   d.InteiroOpcional(QStringLiteral("ANO")).value_or(0),
+                                                   d.Texto(QStringLiteral("CONTRATONUM")));
+    return d.Texto(QStringLiteral("ANO_LEI")) + d.Texto(QStringLiteral("LEI")).rightJustified(16, u' ')
+           + d.Texto(QStringLiteral("ANO")) + contrato.rightJustified(16, u' ') + d.Texto(QStringLiteral("TIPO_TCE"));
 }
 
 bool TEtalvorJsonEmpenho::MontaJson(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
@@ -442,9 +358,9 @@ bool TEtalvorJsonEmpenho::MontaJson(int, const QString& aFiltroRegistro, QString
             LConvenio = QStringLiteral("S");
 
         if (resto)
-            MontaResto(r, aFiltroRegistro, aMensagensRetorno, aJson);
+            MontaResto(r, aMensagensRetorno, aJson);
         else
-            MontaAtual(r, aFiltroRegistro, aMensagensRetorno, aJson, contrato, convenio);
+            MontaAtual(r, aMensagensRetorno, aJson, contrato, convenio);
     } catch (const std::exception& e) {
         aMensagensRetorno.append(QStringLiteral("Erro ao enviar empenho: ") + QString::fromUtf8(e.what()));
         return false;
@@ -452,19 +368,20 @@ bool TEtalvorJsonEmpenho::MontaJson(int, const QString& aFiltroRegistro, QString
     return aMensagensRetorno.isEmpty();
 }
 
-void TEtalvorJsonEmpenho::MontaAtual(const TRegistroEtalvor& r, const QString& aFiltro, QStringList& aMensagens,
-                                     Json::Value& aJson, const QString& aContrato, const QString& aConvenio)
+void TEtalvorJsonEmpenho::MontaAtual(const TRegistroEtalvor& r, QStringList& aMensagens, Json::Value& aJson,
+                                     const QString& aContrato, const QString& aConvenio)
 {
     const QString catec2 = r.Aparado(QStringLiteral("CATEC_ANT2"));
-    Classificacao c = partesCatec(catec2);
+    Classificacao c = partesCatec(catec2, QStringLiteral("CATEC_ANT2"));
     if (catec2.isEmpty())
         c = {r.Texto(QStringLiteral("CATEGORIA")), r.Texto(QStringLiteral("GRUPO")), r.Texto(QStringLiteral("MODALIDADE")),
-             r.Texto(QStringLiteral("ELEMENTO")), r.Texto(QStringLiteral("DESDOBRO"))};
+             r.Texto(QStringLiteral("ELEMENTO")), r.Texto(QStringLiteral("DESDOBRO")),
+             QStringLiteral("CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO")};
     const auto parteInteira = [&](const char* chave, const QString& texto, const QString& mensagem) {
         if (texto.trimmed().isEmpty())
             aMensagens.append(kCR + mensagem);
         else
-            aJson[chave] = Json::Int(inteiro(texto));
+            aJson[chave] = Json::Int(r.InteiroDe(texto, QString::fromLatin1(chave) + QStringLiteral(" (") + c.origem + u')'));
     };
 
     parteInteira("categoriaEconomica", c.categoria,
@@ -487,12 +404,12 @@ void TEtalvorJsonEmpenho::MontaAtual(const TRegistroEtalvor& r, const QString& a
     aJson["codigoCicCredor"] = Json::Text(r.Texto(QStringLiteral("CIC")));
     if (LayoutV2(LExercicio)) {
         aJson["codigoDesdobramentoAcao"] = Json::Text(r.Texto(QStringLiteral("CODACAO")));
-        if (!r.Aparado(QStringLiteral("TERMO_EMPENHO")).isEmpty())
+        if (!r.Vazio(QStringLiteral("TERMO_EMPENHO")))
             aJson["numeroContratoSuperior"] = Json::Text(NumeroContratoEtalvor(
                 r.Texto(QStringLiteral("CONTRATO_XML")), r.Texto(QStringLiteral("CODIGO_CONTRATO")),
-                StrToIntDef(r.Aparado(QStringLiteral("ANO_CONTRATO")), 0), r.Texto(QStringLiteral("CONTRATONUM"))));
+                r.InteiroOpcional(QStringLiteral("ANO_CONTRATO")).value_or(0), r.Texto(QStringLiteral("CONTRATONUM"))));
     }
-    aJson["dataEmpenho"] = Json::Text(dataJson(r.Valor(QStringLiteral("DATAE"))));
+    aJson["dataEmpenho"] = Json::Text(r.Data(QStringLiteral("DATAE")));
     aJson["descricaoHistorico"] = Json::Text(r.Texto(QStringLiteral("HISTO")).left(254));
     parteInteira("detalhamentoElemento", c.detalhe,
                  QStringLiteral("O Código do Detalhamento do Elemento do empenho deve ser preenchido!"));
@@ -502,12 +419,12 @@ void TEtalvorJsonEmpenho::MontaAtual(const TRegistroEtalvor& r, const QString& a
     if (c.grupo.trimmed().isEmpty())
         aMensagens.append(kCR + QStringLiteral("O Código do Grupo Natureza da ficha do empenho deve ser preenchido!"));
     else
-        numeroDeTexto(aJson, "grupoNatureza", c.grupo, aFiltro, aMensagens);
+        aJson["grupoNatureza"] = r.NumeroDe(c.grupo, QStringLiteral("grupoNatureza (") + c.origem + u')');
     aJson["indicativoPrestacaoContas"] = Json::Text(r.Texto(QStringLiteral("PRESTCONT")));
     parteInteira("modalidadeAplicacao", c.modalidade,
                  QStringLiteral("O Código da Modalidade de Aplicação da ficha do empenho deve ser preenchido!"));
     aJson["nomeCredor"] = Json::Text(r.Texto(QStringLiteral("NOME")));
-    if (!r.Aparado(QStringLiteral("TCEMT_DIVIDA")).isEmpty())
+    if (!r.Vazio(QStringLiteral("TCEMT_DIVIDA")))
         aJson["numeroContratoDivida"] = Json::Text(ReferenciaDivida(r.Texto(QStringLiteral("TCEMT_DIVIDA"))));
     aJson["numeroContratoOuAditivo"] = Json::Text(aContrato);
     aJson["numeroConvenioOuAditivo"] = Json::Text(aConvenio);
@@ -515,30 +432,26 @@ void TEtalvorJsonEmpenho::MontaAtual(const TRegistroEtalvor& r, const QString& a
 
     const QString ano = r.Aparado(QStringLiteral("ANO"));
     const QString nempg = r.Aparado(QStringLiteral("NEMPG"));
-    numeroDeTexto(aJson, "numeroEmpenho", NumeracaoEtalvor(StrToIntDef(ano, 0)) ? nempg : ano + ZerosEsquerda(12, nempg), aFiltro,
-                  aMensagens);
+    const bool numeroProprio = NumeracaoEtalvor(r.InteiroOpcional(QStringLiteral("ANO")).value_or(0));
+    aJson["numeroEmpenho"] = r.NumeroDe(numeroProprio ? nempg : ano + ZerosEsquerda(12, nempg),
+                                        QStringLiteral("numeroEmpenho (ANO, NEMPG)"));
     if (LayoutV2(LExercicio)) {
         const QString tipo = r.Aparado(QStringLiteral("TIPO_PROJATIV"));
         aJson["tipoDesdobramentoAcao"] = Json::Text(tipo == u"1" || tipo == u"2" ? tipo : QStringLiteral("9"));
     }
-    aJson["tipoEmpenho"] = Json::Int(inteiro(tipoEmpenho(r.Texto(QStringLiteral("TPEM")), QStringLiteral("01"))));
-    aJson["tipoPessoaCredor"] = Json::Int(inteiro(tipoPessoa(r.Texto(QStringLiteral("CODTIP")))));
-    const QString unidade = r.Aparado(QStringLiteral("CODETALVOR"));
-    if (unidade.isEmpty())
-        aMensagens.append(kCR + execucao::MensagemSemUnidade());
-    else
-        aJson["unidadeOrcamentaria"] = Json::Text(ZerosEsquerda(5, QString::number(inteiro(unidade))));
-    aJson["valorEmpenho"] = Json::Amount(valor(r.Valor(QStringLiteral("VADEM"))));
+    MontaFinal(r, QStringLiteral("TPEM"), QStringLiteral("01"), QStringLiteral("CODETALVOR"), aMensagens, aJson);
     FChave = r.Texto(QStringLiteral("PK_DESPES"));
 }
 
-void TEtalvorJsonEmpenho::MontaResto(const TRegistroEtalvor& r, const QString& aFiltro, QStringList& aMensagens,
-                                     Json::Value& aJson)
+void TEtalvorJsonEmpenho::MontaResto(const TRegistroEtalvor& r, QStringList& aMensagens, Json::Value& aJson)
 {
     QString catec = r.Aparado(QStringLiteral("CATEC_ANT2"));
-    if (catec.isEmpty())
+    QString origem = QStringLiteral("CATEC_ANT2");
+    if (catec.isEmpty()) {
         catec = r.Aparado(QStringLiteral("CATEC_ANT"));
-    const Classificacao c = partesCatec(catec);
+        origem = QStringLiteral("CATEC_ANT");
+    }
+    const Classificacao c = partesCatec(catec, origem);
     const auto parteTexto = [&](const char* chave, const QString& texto, const QString& mensagem) {
         if (texto.trimmed().isEmpty())
             aMensagens.append(kCR + mensagem);
@@ -559,7 +472,7 @@ void TEtalvorJsonEmpenho::MontaResto(const TRegistroEtalvor& r, const QString& a
     const QString fonte = r.Texto(QStringLiteral("FRC"));
     aJson["codigoAcompanhamentoExecucaoOrcamentaria"] = Json::Text(fonte == u"0000" ? QStringLiteral("7000") : fonte);
     aJson["codigoCicCredor"] = Json::Text(r.Texto(QStringLiteral("CIC")));
-    aJson["dataEmpenho"] = Json::Text(dataJson(r.Valor(QStringLiteral("DATAE"))));
+    aJson["dataEmpenho"] = Json::Text(r.Data(QStringLiteral("DATAE")));
     aJson["descricaoHistorico"] = Json::Text(r.Texto(QStringLiteral("HISTO")).left(254));
     parteTexto("detalhamentoElemento", c.detalhe,
                QStringLiteral("O Código do Detalhamento do Elemento do empenho deve ser preenchido!"));
@@ -575,19 +488,25 @@ void TEtalvorJsonEmpenho::MontaResto(const TRegistroEtalvor& r, const QString& a
     aJson["numeroContratoOuAditivo"] = Json::Text(kSemContrato);
     aJson["numeroConvenioOuAditivo"] = Json::Text(kSemConvenio);
     aJson["numeroEdital"] = Json::Text(kSemLicitacao);
-    numeroDeTexto(aJson, "numeroEmpenho",
-                  r.Aparado(QStringLiteral("ANO")) + ZerosEsquerda(12, r.Aparado(QStringLiteral("NEMPG"))), aFiltro,
-                  aMensagens);
-    aJson["numeroProjetoAtividade"] = Json::Int(inteiro(projativAnt));
-    aJson["tipoEmpenho"] = Json::Int(inteiro(tipoEmpenho(r.Texto(QStringLiteral("TPEM_RESTO")), QString())));
-    aJson["tipoPessoaCredor"] = Json::Int(inteiro(tipoPessoa(r.Texto(QStringLiteral("CODTIP")))));
-    const QString unidade = r.Aparado(QStringLiteral("CODETALVOR_ANT"));
-    if (unidade.isEmpty())
+    aJson["numeroEmpenho"] = r.NumeroDe(r.Aparado(QStringLiteral("ANO")) + ZerosEsquerda(12, r.Aparado(QStringLiteral("NEMPG"))),
+                                        QStringLiteral("numeroEmpenho (ANO, NEMPG)"));
+    aJson["numeroProjetoAtividade"] = Json::Int(r.Inteiro(QStringLiteral("PROJATIV_ANT")));
+    MontaFinal(r, QStringLiteral("TPEM_RESTO"), QString(), QStringLiteral("CODETALVOR_ANT"), aMensagens, aJson);
+    FChave = FOrigemEx ? r.Texto(QStringLiteral("PK_DESPES_RETENCAO_SALDO")) : r.Texto(QStringLiteral("PKEMPR"));
+}
+
+void TEtalvorJsonEmpenho::MontaFinal(const TRegistroEtalvor& r, const QString& aColunaTipo, const QString& aTipoOutro,
+                                     const QString& aColunaUnidade, QStringList& aMensagens, Json::Value& aJson)
+{
+    aJson["tipoEmpenho"] = Json::Int(r.InteiroDe(tipoEmpenho(r.Texto(aColunaTipo), aTipoOutro),
+                                                 QStringLiteral("tipoEmpenho (") + aColunaTipo + u')'));
+    aJson["tipoPessoaCredor"] = Json::Int(r.InteiroDe(tipoPessoa(r.Texto(QStringLiteral("CODTIP"))),
+                                                      QStringLiteral("tipoPessoaCredor (CODTIP)")));
+    if (r.Vazio(aColunaUnidade))
         aMensagens.append(kCR + execucao::MensagemSemUnidade());
     else
-        aJson["unidadeOrcamentaria"] = Json::Text(ZerosEsquerda(5, QString::number(inteiro(unidade))));
-    aJson["valorEmpenho"] = Json::Amount(valor(r.Valor(QStringLiteral("VADEM"))));
-    FChave = FOrigemEx ? r.Texto(QStringLiteral("PK_DESPES_RETENCAO_SALDO")) : r.Texto(QStringLiteral("PKEMPR"));
+        aJson["unidadeOrcamentaria"] = Json::Text(r.UnidadeOrcamentaria(aColunaUnidade));
+    aJson["valorEmpenho"] = Json::Amount(r.Valor(QStringLiteral("VADEM")));
 }
 
 void TEtalvorJsonEmpenho::GravaProtocolo()
@@ -597,13 +516,8 @@ void TEtalvorJsonEmpenho::GravaProtocolo()
     const QString tipo = FOrigemEx ? QStringLiteral("Saldo de Origem Extra(Empenho)")
                          : FRESTO  ? QStringLiteral("Empenhos Restos")
                                    : QStringLiteral("Empenhos");
-    TReciboProtocolo recibo;
-    recibo.Chave = FChave;
+    TReciboProtocolo recibo = ReciboDoEnvio();
     recibo.Empresa = TryStrToInt(FEntidade.trimmed());
-    recibo.CodigoRegistro = FCodigoRegistroETalvor;
-    recibo.IdRemessa = FIDRemessaETalvor;
-    recibo.Usuario = FZomp_Usuario;
-    recibo.Homologa = FHomologa;
     recibo.SomentePendentes = true;
     recibo.Colunas = {{QStringLiteral("CONTRATO"), LContrato},
                       {QStringLiteral("LICITACAO"), LLicitacao},
@@ -615,15 +529,12 @@ QString TEtalvorJsonEmpenho::PegaDados(const QString& aTipo, const QString& aCha
 {
     if (aTipo != u"PK_DESPES" && aTipo != u"PK_DESPES_PROTOCLO")
         return QString();
-    TFDQuery q;
-    AbreQuery(q,
-              QStringLiteral("SELECT FIRST 1 A.PK_DESPES, "
-                             "(SELECT FIRST 1 L.RETORNO_REGINF FROM TCE_PROTOCOLO L WHERE L.TABELA = 'DESPES' "
-                             "  AND L.CHAVE = CAST(A.PK_DESPES AS VARCHAR(30))) AS RETORNO_REGINF "
-                             "FROM DESPES A JOIN DESDIS B ON B.PK_DESDIS = A.FK_DESDIS "
-                             "WHERE A.PKEMP = :PKEMP ORDER BY A.PK_DESPES"),
-              {{QStringLiteral("PKEMP"), aChave.trimmed()}});
-    if (q.IsEmpty())
-        return QString();
-    return q.FieldByName(aTipo == u"PK_DESPES" ? QStringLiteral("PK_DESPES") : QStringLiteral("RETORNO_REGINF")).AsString();
+    const TRegistroEtalvor r = AbreRegistro(
+        QStringLiteral("SELECT FIRST 1 A.PK_DESPES, "
+                       "(SELECT FIRST 1 L.RETORNO_REGINF FROM TCE_PROTOCOLO L WHERE L.TABELA = 'DESPES' "
+                       "  AND L.CHAVE = CAST(A.PK_DESPES AS VARCHAR(30))) AS RETORNO_REGINF "
+                       "FROM DESPES A JOIN DESDIS B ON B.PK_DESDIS = A.FK_DESDIS "
+                       "WHERE A.PKEMP = :PKEMP ORDER BY A.PK_DESPES"),
+        {{QStringLiteral("PKEMP"), aChave.trimmed()}}, QStringLiteral("PKEMP ") + aChave.trimmed());
+    return r.Texto(aTipo == u"PK_DESPES" ? QStringLiteral("PK_DESPES") : QStringLiteral("RETORNO_REGINF"));
 }

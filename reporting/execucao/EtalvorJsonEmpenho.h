@@ -7,26 +7,6 @@
 #include "reporting/core/EtalvorJsonPadrao.h"
 
 #include <QString>
-#include <QVariant>
-#include <QVariantMap>
-#include <optional>
-
-// One row read by a builder, column name -> value. A column the row lacks raises
-// std::runtime_error naming it; an empty row (no record found) reads every column as null.
-class TRegistroEtalvor {
-public:
-    TRegistroEtalvor() = default;
-    static TRegistroEtalvor DaLinhaAtual(DataSet& aDados);
-    bool Vazio() const { return !m_encontrado; }
-    QVariant Valor(const QString& aColuna) const;
-    std::optional<QString> Opcional(const QString& aColuna) const; // null -> nullopt
-    QString Texto(const QString& aColuna) const;                    // null -> ""
-    QString Aparado(const QString& aColuna) const { return Texto(aColuna).trimmed(); }
-
-private:
-    QVariantMap m_valores;
-    bool m_encontrado = false;
-};
 
 class TEtalvorJsonEmpenho : public TEtalvorJsonPadrao {
 public:
@@ -43,7 +23,7 @@ public:
     // "PK_DESPES_PROTOCLO" the RETORNO_REGINF of that commitment's protocol row; else "".
     QString PegaDados(const QString& aTipo, const QString& aChave);
 
-    bool FPKEMP = false;   // the current mode's filter is a PKEMP value
+    bool FPKEMP = false;   // the current mode's filter is a PKEMP value (the cache is searched by PKEMP)
     bool FRESTO = false;   // remaining balance of an earlier year
     bool FOrigemEx = false; // balance of extra-budgetary origin
     QString FEntidade;     // entity of the receipt (filled from the record when empty)
@@ -53,12 +33,18 @@ public:
     QString LConvenio = QStringLiteral("N");
 
 private:
-    // The record of the filter: from FDMQry when a caller loaded it, else read through MontaSQL.
+    // The record of the filter: from FDMQry when a caller loaded it (searched by the mode's key:
+    // PK_DESPES, PKEMP with FPKEMP, PKEMPR, PK_DESPES_RETENCAO_SALDO), else read through MontaSQL.
     TRegistroEtalvor LeRegistro(const QString& aFiltro);
+    TChaveRegistro Chave(const QString& aFiltro) const;
     ParamList ParametrosSQL(const QString& aFiltro) const;
-    void MontaAtual(const TRegistroEtalvor& r, const QString& aFiltro, QStringList& aMensagens, Json::Value& aJson,
-                    const QString& aContrato, const QString& aConvenio);
-    void MontaResto(const TRegistroEtalvor& r, const QString& aFiltro, QStringList& aMensagens, Json::Value& aJson);
+    void MontaAtual(const TRegistroEtalvor& r, QStringList& aMensagens, Json::Value& aJson, const QString& aContrato,
+                    const QString& aConvenio);
+    void MontaResto(const TRegistroEtalvor& r, QStringList& aMensagens, Json::Value& aJson);
+    // tipoEmpenho (aColunaTipo mapped; aTipoOutro for another code), tipoPessoaCredor,
+    // unidadeOrcamentaria (aColunaUnidade) and valorEmpenho: the closing keys of both layouts.
+    void MontaFinal(const TRegistroEtalvor& r, const QString& aColunaTipo, const QString& aTipoOutro,
+                    const QString& aColunaUnidade, QStringList& aMensagens, Json::Value& aJson);
     QString NumeroEdital(const TRegistroEtalvor& r);
     QString ReferenciaDivida(const QString& aPKDIV);
     QString TabelaProtocolo() const;
@@ -66,5 +52,5 @@ private:
 
 // Contract number the court knows: CONTRATO_XML when not blank; else CODIGO for contracts of
 // 2024 and earlier; else CONTRATONUM + "/" + the last two digits of the year ("15/25").
-QString NumeroContratoEtalvor(const QString& aContratoXml, const QString& aCodigo, int aAnoContrato,
+QString NumeroContratoEtalvor(const QString& aContratoXml, const QString& aCodigo, qint64 aAnoContrato,
                               const QString& aContratoNum);

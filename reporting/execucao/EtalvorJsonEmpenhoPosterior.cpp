@@ -12,15 +12,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-QString texto(DataSet& d, const char* coluna)
-{
-    return d.FieldByName(QString::fromLatin1(coluna)).AsString();
-}
-
-} // namespace
-
 TEtalvorJsonEmpenhoPosterior::TEtalvorJsonEmpenhoPosterior(Connection* aFDCnx, TCadCli* aCadcli,
                                                            TFluxoZOMP* aFluxoZOMP, TVinculo aVinculo)
     : TEtalvorJsonPadrao(aFDCnx, aCadcli, aFluxoZOMP)
@@ -40,33 +31,30 @@ bool TEtalvorJsonEmpenhoPosterior::MontaJson(int, const QString& aFiltroRegistro
         LExercicio = GetExercicio();
         aMensagensRetorno.clear();
         AtualizaPB(FProgresso, 1, 2, FLabel, QStringLiteral("Consultando dados para enviar ajuste do empenho..."));
-        TFDQuery q;
-        AbreQuery(q,
-                  QStringLiteral("SELECT H.CODETALVOR, A.NEMPG, EXTRACT(YEAR FROM A.DATAE) AS ANO, L.PK_TCE_PROTOCOLO")
-                      + FVinculo.Colunas
-                      + QStringLiteral(
-                          " FROM DESPES A "
-                          "JOIN DESDIS B ON B.PK_DESDIS = A.FK_DESDIS "
-                          "JOIN DESFOR C ON C.PK_DESFOR = A.FK_DESFOR "
-                          "JOIN TABUNIDADE H ON H.PK_TABUNIDADE = B.FK_TABUNIDADE "
-                          "JOIN TCE_PROTOCOLO L ON L.TABELA = 'DESPES' AND L.CHAVE = CAST(A.PK_DESPES AS VARCHAR(30)) "
-                          "  AND TRIM(COALESCE(L.ENVIOU, '')) <> '' AND TRIM(COALESCE(L.RETORNO_REGINF, '')) <> '' ")
-                      + FVinculo.Joins + QStringLiteral(" WHERE A.PK_DESPES = :FILTRO"),
-                  {{QStringLiteral("FILTRO"), aFiltroRegistro.trimmed()}});
+        const TRegistroEtalvor r = AbreRegistro(
+            QStringLiteral("SELECT H.CODETALVOR, A.NEMPG, EXTRACT(YEAR FROM A.DATAE) AS ANO, L.PK_TCE_PROTOCOLO")
+                + FVinculo.Colunas
+                + QStringLiteral(" FROM DESPES A "
+                                 "JOIN DESDIS B ON B.PK_DESDIS = A.FK_DESDIS "
+                                 "JOIN DESFOR C ON C.PK_DESFOR = A.FK_DESFOR "
+                                 "JOIN TABUNIDADE H ON H.PK_TABUNIDADE = B.FK_TABUNIDADE "
+                                 "JOIN TCE_PROTOCOLO L ON L.TABELA = 'DESPES' AND L.CHAVE = CAST(A.PK_DESPES AS VARCHAR(30)) "
+                                 "  AND TRIM(COALESCE(L.ENVIOU, '')) <> '' AND TRIM(COALESCE(L.RETORNO_REGINF, '')) <> '' ")
+                + FVinculo.Joins + QStringLiteral(" WHERE A.PK_DESPES = :FILTRO"),
+            {{QStringLiteral("FILTRO"), aFiltroRegistro.trimmed()}}, QStringLiteral("PK_DESPES ") + aFiltroRegistro.trimmed());
         FChave.clear();
-        if (q.IsEmpty()) {
+        if (!r.Encontrado()) {
             // Not registered at the court, or its link not sent: nothing to adjust.
             aMensagensRetorno.append(QStringLiteral("Empenho ") + aFiltroRegistro.trimmed()
                                      + QStringLiteral(": empenho enviado ou vínculo enviado ao e-Talvor não encontrado, "
                                                       "ajuste não enviado!"));
             return false;
         }
-        q.First();
-        FChave = texto(q, "PK_TCE_PROTOCOLO");
-        aJson["anoEmpenho"] = Json::Text(texto(q, "ANO"));
-        aJson[FVinculo.Chave] = Json::Text(ValorVinculo(q));
-        aJson["numeroEmpenho"] = Json::Text(texto(q, "NEMPG"));
-        aJson["unidadeOrcamentaria"] = Json::Text(texto(q, "CODETALVOR"));
+        FChave = r.Texto(QStringLiteral("PK_TCE_PROTOCOLO"));
+        aJson["anoEmpenho"] = Json::Text(r.Texto(QStringLiteral("ANO")));
+        aJson[FVinculo.Chave] = Json::Text(ValorVinculo(r));
+        aJson["numeroEmpenho"] = Json::Text(r.Texto(QStringLiteral("NEMPG")));
+        aJson["unidadeOrcamentaria"] = Json::Text(r.Texto(QStringLiteral("CODETALVOR")));
     } catch (const std::exception& e) {
         aMensagensRetorno.append(QStringLiteral("Erro ao Cancelar: ") + QString::fromUtf8(e.what()));
         return false;
@@ -102,10 +90,11 @@ TEtalvorJsonEmpenhoSemContrato::TEtalvorJsonEmpenhoSemContrato(Connection* aFDCn
 {
 }
 
-QString TEtalvorJsonEmpenhoSemContrato::ValorVinculo(DataSet& d)
+QString TEtalvorJsonEmpenhoSemContrato::ValorVinculo(const TRegistroEtalvor& r)
 {
-    return NumeroContratoEtalvor(texto(d, "CONTRATO_XML"), texto(d, "CODIGO"),
-                                 StrToIntDef(texto(d, "ANO_CONTRATO").trimmed(), 0), texto(d, "CONTRATONUM"));
+    return NumeroContratoEtalvor(r.Texto(QStringLiteral("CONTRATO_XML")), r.Texto(QStringLiteral("CODIGO")),
+                                 r.InteiroOpcional(QStringLiteral("ANO_CONTRATO")).value_or(0),
+                                 r.Texto(QStringLiteral("CONTRATONUM")));
 }
 
 TEtalvorJsonEmpenhoSemLicitacao::TEtalvorJsonEmpenhoSemLicitacao(Connection* aFDCnx, TCadCli* aCadcli,
@@ -121,9 +110,9 @@ TEtalvorJsonEmpenhoSemLicitacao::TEtalvorJsonEmpenhoSemLicitacao(Connection* aFD
 {
 }
 
-QString TEtalvorJsonEmpenhoSemLicitacao::ValorVinculo(DataSet& d)
+QString TEtalvorJsonEmpenhoSemLicitacao::ValorVinculo(const TRegistroEtalvor& r)
 {
-    return texto(d, "RETORNO_REGINF");
+    return r.Texto(QStringLiteral("RETORNO_REGINF"));
 }
 
 TEtalvorJsonEmpenhoSemConvenio::TEtalvorJsonEmpenhoSemConvenio(Connection* aFDCnx, TCadCli* aCadcli,
@@ -137,7 +126,7 @@ TEtalvorJsonEmpenhoSemConvenio::TEtalvorJsonEmpenhoSemConvenio(Connection* aFDCn
 {
 }
 
-QString TEtalvorJsonEmpenhoSemConvenio::ValorVinculo(DataSet& d)
+QString TEtalvorJsonEmpenhoSemConvenio::ValorVinculo(const TRegistroEtalvor& r)
 {
-    return texto(d, "NUMCONV");
+    return r.Texto(QStringLiteral("NUMCONV"));
 }

@@ -22,7 +22,7 @@ protected:
     };
     TEtalvorJsonEmpenhoPosterior(Connection* aFDCnx, TCadCli* aCadcli, TFluxoZOMP* aFluxoZOMP, TVinculo aVinculo);
     // The link's value in the document, from the record read.
-    virtual QString ValorVinculo(DataSet& aDados) = 0;
+    virtual QString ValorVinculo(const TRegistroEtalvor& r) = 0;
 
 private:
     TVinculo FVinculo;
@@ -33,7 +33,7 @@ public:
     TEtalvorJsonEmpenhoSemContrato(Connection* aFDCnx, TCadCli* aCadcli, TFluxoZOMP* aFluxoZOMP);
 
 protected:
-    QString ValorVinculo(DataSet& aDados) override;
+    QString ValorVinculo(const TRegistroEtalvor& r) override;
 };
 
 class TEtalvorJsonEmpenhoSemLicitacao : public TEtalvorJsonEmpenhoPosterior {
@@ -41,7 +41,7 @@ public:
     TEtalvorJsonEmpenhoSemLicitacao(Connection* aFDCnx, TCadCli* aCadcli, TFluxoZOMP* aFluxoZOMP);
 
 protected:
-    QString ValorVinculo(DataSet& aDados) override;
+    QString ValorVinculo(const TRegistroEtalvor& r) override;
 };
 
 class TEtalvorJsonEmpenhoSemConvenio : public TEtalvorJsonEmpenhoPosterior {
@@ -49,5 +49,5 @@ public:
     TEtalvorJsonEmpenhoSemConvenio(Connection* aFDCnx, TCadCli* aCadcli, TFluxoZOMP* aFluxoZOMP);
 
 protected:
-    QString ValorVinculo(DataSet& aDados) override;
+    QString ValorVinculo(const TRegistroEtalvor& r) override;
 };

@@ -1,15 +1,14 @@
 #include "reporting/execucao/EtalvorJsonEstornoEmpenho.h"
 
-#include "data/Interposers.h"
 #include "reporting/core/LayoutEtalvor.h"
-#include "reporting/execucao/EtalvorJsonEstornoComum.h"
+#include "reporting/execucao/EtalvorExecucaoComum.h"
 
 #include <stdexcept>
 
 QString TEtalvorJsonEstornoEmpenho::MontaSQL(const QString&)
 {
     return QStringLiteral(
-        "SELECT D.CODETALVOR AS CODUNDORC, C.NEMPG AS NEMPG_ORIGEM, A.NEMPG, A.DATAE, "
+        "SELECT A.PK_DESPES, D.CODETALVOR AS CODUNDORC, C.NEMPG AS NEMPG_ORIGEM, A.NEMPG, A.DATAE, "
         "CAST(A.PRODU AS VARCHAR(2048)) AS PRODU, A.VADEM, "
         "COALESCE(E.ENVIOU, 'N') AS ENVIOU, COALESCE(F.ENVIOU, 'N') AS ENVIOU_ORIGEM, B.EMPRESA, "
         "(SELECT COUNT(*) FROM DESPES S WHERE S.PKEMPA = A.PKEMPA AND S.PKEMP <= A.PKEMP) AS SEQUENCIA_LANC, "
@@ -39,22 +38,22 @@ bool TEtalvorJsonEstornoEmpenho::MontaJson(int, const QString& aFiltroRegistro, 
 {
     try {
         LExercicio = GetExercicio();
-        TRegistroEstorno r(FDMQry.get(), QStringLiteral("PK_DESPES"), aFiltroRegistro, [&](TFDQuery& q) {
-            AbreQuery(q, MontaSQL(aFiltroRegistro), {{QStringLiteral("FILTRO"), aFiltroRegistro.trimmed()}});
-        });
+        const TRegistroEtalvor r = RegistroDoDocumento({{QStringLiteral("PK_DESPES")}, {aFiltroRegistro}},
+                                                       MontaSQL(aFiltroRegistro),
+                                                       {{QStringLiteral("FILTRO"), aFiltroRegistro.trimmed()}});
         if (!r.Encontrado())
             throw std::runtime_error(
                 QStringLiteral("estorno PK_DESPES = %1 não encontrado").arg(aFiltroRegistro).toStdString());
         LEmpresa = r.Texto(QStringLiteral("EMPRESA"));
 
-        const QString seq2 = r.Texto(QStringLiteral("SEQUENCIA_LANC2")).trimmed();
-        const QString numeroEstorno = seq2.isEmpty() ? r.Texto(QStringLiteral("SEQUENCIA_LANC")) : seq2;
-
+        // The position kept in the protocol row, else the count of reversals up to this one.
+        const QString sequencia =
+            r.Vazio(QStringLiteral("SEQUENCIA_LANC2")) ? QStringLiteral("SEQUENCIA_LANC") : QStringLiteral("SEQUENCIA_LANC2");
         aJson["dataEstorno"] = Json::Text(r.Data(QStringLiteral("DATAE")));
         aJson["descricaoMotivoEstorno"] = Json::Text(r.Texto(QStringLiteral("PRODU")).left(253));
-        aJson["numeroEmpenho"] = Json::Int(InteiroDoCampo(r.Texto(QStringLiteral("NEMPG_ORIGEM")), QStringLiteral("NEMPG_ORIGEM")));
-        aJson["numeroEstorno"] = Json::Int(InteiroDoCampo(numeroEstorno, QStringLiteral("numeroEstorno")));
-        aJson["unidadeOrcamentaria"] = Json::Text(UnidadeOrcamentaria5(r.Texto(QStringLiteral("CODUNDORC")), QStringLiteral("CODUNDORC")));
+        aJson["numeroEmpenho"] = Json::Int(r.Inteiro(QStringLiteral("NEMPG_ORIGEM")));
+        aJson["numeroEstorno"] = Json::Int(r.Inteiro(sequencia));
+        aJson["unidadeOrcamentaria"] = Json::Text(r.UnidadeOrcamentaria(QStringLiteral("CODUNDORC")));
         aJson["valorEstornoEmpenho"] = Json::Amount(-r.Valor(QStringLiteral("VADEM")));
         FChave = aFiltroRegistro;
         return true;
@@ -66,6 +65,5 @@ bool TEtalvorJsonEstornoEmpenho::MontaJson(int, const QString& aFiltroRegistro, 
 
 void TEtalvorJsonEstornoEmpenho::GravaProtocolo()
 {
-    GravaReciboEstorno(*Conexao(), QStringLiteral("Estorno de Empenhos"),
-                       {FChave, LEmpresa, QString(), FCodigoRegistroETalvor, FIDRemessaETalvor, FZomp_Usuario, FHomologa});
+    execucao::GravaReciboProtocolo(*Conexao(), QStringLiteral("Estorno de Empenhos"), ReciboDoEnvio());
 }

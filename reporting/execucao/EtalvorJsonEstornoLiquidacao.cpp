@@ -1,8 +1,7 @@
 #include "reporting/execucao/EtalvorJsonEstornoLiquidacao.h"
 
-#include "data/Interposers.h"
 #include "reporting/core/LayoutEtalvor.h"
-#include "reporting/execucao/EtalvorJsonEstornoComum.h"
+#include "reporting/execucao/EtalvorExecucaoComum.h"
 
 #include <stdexcept>
 
@@ -12,7 +11,7 @@ namespace {
 QString SelectEstorno(const QString& aNumsubOrigem, const QString& aJuncaoOrigem, const QString& aCondicao)
 {
     return QStringLiteral(
-               "SELECT A.DATAE, E.DATAE AS DATAE_ORIGEM, B.NEMPG, A.NUMSUB, %1 AS NUMSUB_ORIGEM, "
+               "SELECT A.PK_VIEWLIQ, A.DATAE, E.DATAE AS DATAE_ORIGEM, B.NEMPG, A.NUMSUB, %1 AS NUMSUB_ORIGEM, "
                "D.CODETALVOR AS CODUNDORC, A.VADEM, CAST(A.PRODU AS VARCHAR(2048)) AS PRODU, "
                "COALESCE(F.ENVIOU, 'N') AS ENVIOU_EMPENHO, COALESCE(G.ENVIOU, 'N') AS ENVIOU_ORIGEM, "
                "COALESCE(H.ENVIOU, 'N') AS ENVIOU, C.EMPRESA, COALESCE(H.TIPO2, '') AS TIPO2 "
@@ -46,29 +45,24 @@ QString TEtalvorJsonEstornoLiquidacao::GetURI()
     return CaminhoEtalvor(LExercicio, QStringLiteral("/execucaoorcamentaria/estornoliquidacao/enviar"));
 }
 
-void TEtalvorJsonEstornoLiquidacao::AbreRegistro(TFDQuery& aQuery, const QString& aFiltro)
+TRegistroEtalvor TEtalvorJsonEstornoLiquidacao::LeRegistro(const QString& aFiltroRegistro)
 {
-    AbreQuery(aQuery, MontaSQL(aFiltro), {{QStringLiteral("FILTRO"), aFiltro.trimmed()}});
+    return RegistroDoDocumento({{QStringLiteral("PK_VIEWLIQ")}, {aFiltroRegistro}}, MontaSQL(aFiltroRegistro),
+                               {{QStringLiteral("FILTRO"), aFiltroRegistro.trimmed()}});
 }
 
 bool TEtalvorJsonEstornoLiquidacao::ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
     aMensagensRetorno.clear();
-    TRegistroEstorno r(FDMQry.get(), QStringLiteral("PK_VIEWLIQ"), aFiltroRegistro,
-                       [&](TFDQuery& q) { AbreRegistro(q, aFiltroRegistro); });
-    auto vazio = [&r](const char* campo) { return r.Texto(QString::fromLatin1(campo)).trimmed().isEmpty(); };
-    if (r.Texto(QStringLiteral("ENVIOU")).trimmed() == QStringLiteral("S"))
-        aMensagensRetorno.append(QStringLiteral("Este empenho já foi enviado!"));
-    if (vazio("CODUNDORC"))
-        aMensagensRetorno.append(execucao::MensagemSemUnidade());
-    if (vazio("PRODU"))
-        aMensagensRetorno.append(QStringLiteral("O Motivo da Anulação da liquidação deve ser preenchido!"));
-    if (vazio("DATAE"))
-        aMensagensRetorno.append(QStringLiteral("A Data da anulação deve ser preenchida!"));
-    if (vazio("VADEM"))
-        aMensagensRetorno.append(QStringLiteral("O Valor da anulação deve ser preenchido!"));
-    if (r.Texto(QStringLiteral("ENVIOU_ORIGEM")).trimmed() != QStringLiteral("S"))
-        aMensagensRetorno.append(QStringLiteral("A Liquidação de origem deve ser enviada antes da anulação!"));
+    Verifica(LeRegistro(aFiltroRegistro),
+             {{TVerificacao::Igual, "ENVIOU", QStringLiteral("Este empenho já foi enviado!"), "S"},
+              {TVerificacao::Vazio, "CODUNDORC", execucao::MensagemSemUnidade()},
+              {TVerificacao::Vazio, "PRODU", QStringLiteral("O Motivo da Anulação da liquidação deve ser preenchido!")},
+              {TVerificacao::Vazio, "DATAE", QStringLiteral("A Data da anulação deve ser preenchida!")},
+              {TVerificacao::Vazio, "VADEM", QStringLiteral("O Valor da anulação deve ser preenchido!")},
+              {TVerificacao::Diferente, "ENVIOU_ORIGEM",
+               QStringLiteral("A Liquidação de origem deve ser enviada antes da anulação!"), "S"}},
+             aMensagensRetorno);
     return aMensagensRetorno.isEmpty();
 }
 
@@ -77,26 +71,21 @@ bool TEtalvorJsonEstornoLiquidacao::MontaJson(int, const QString& aFiltroRegistr
 {
     try {
         LExercicio = GetExercicio();
-        TRegistroEstorno r(FDMQry.get(), QStringLiteral("PK_VIEWLIQ"), aFiltroRegistro,
-                           [&](TFDQuery& q) { AbreRegistro(q, aFiltroRegistro); });
+        const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
         if (!r.Encontrado())
             throw std::runtime_error(
                 QStringLiteral("estorno PK_VIEWLIQ = %1 não encontrado").arg(aFiltroRegistro).toStdString());
         LEmpresa = r.Texto(QStringLiteral("EMPRESA"));
 
-        const QString tipo2 = r.Texto(QStringLiteral("TIPO2")).trimmed();
-        const QString sequencial = tipo2.isEmpty() ? r.Texto(QStringLiteral("NUMSUB")) : tipo2;
-
+        // The position kept in the protocol row, else the reversing row's own number.
+        const QString sequencial = r.Vazio(QStringLiteral("TIPO2")) ? QStringLiteral("NUMSUB") : QStringLiteral("TIPO2");
         aJson["dataEstorno"] = Json::Text(r.Data(QStringLiteral("DATAE")));
         aJson["dataLiquidacao"] = Json::Text(r.Data(QStringLiteral("DATAE_ORIGEM")));
         aJson["descricaoMotivoEstorno"] = Json::Text(r.Texto(QStringLiteral("PRODU")).left(253));
-        aJson["numeroEmpenho"] = Json::Int(InteiroDoCampo(r.Texto(QStringLiteral("NEMPG")), QStringLiteral("NEMPG")));
-        aJson["sequencialLiquidacao"]
-            = Json::Int(InteiroDoCampo(r.Texto(QStringLiteral("NUMSUB_ORIGEM")), QStringLiteral("NUMSUB_ORIGEM")));
-        aJson["sequencialEstornoLiquidacao"]
-            = Json::Int(InteiroDoCampo(sequencial, QStringLiteral("sequencialEstornoLiquidacao")));
-        aJson["unidadeOrcamentaria"]
-            = Json::Text(UnidadeOrcamentaria5(r.Texto(QStringLiteral("CODUNDORC")), QStringLiteral("CODUNDORC")));
+        aJson["numeroEmpenho"] = Json::Int(r.Inteiro(QStringLiteral("NEMPG")));
+        aJson["sequencialLiquidacao"] = Json::Int(r.Inteiro(QStringLiteral("NUMSUB_ORIGEM")));
+        aJson["sequencialEstornoLiquidacao"] = Json::Int(r.Inteiro(sequencial));
+        aJson["unidadeOrcamentaria"] = Json::Text(r.UnidadeOrcamentaria(QStringLiteral("CODUNDORC")));
         aJson["valorEstornoLiquidacao"] = Json::Amount(-r.Valor(QStringLiteral("VADEM")));
         FChave = aFiltroRegistro;
         return true;
@@ -108,6 +97,5 @@ bool TEtalvorJsonEstornoLiquidacao::MontaJson(int, const QString& aFiltroRegistr
 
 void TEtalvorJsonEstornoLiquidacao::GravaProtocolo()
 {
-    GravaReciboEstorno(*Conexao(), QStringLiteral("Estorno de Liquidações"),
-                       {FChave, LEmpresa, QString(), FCodigoRegistroETalvor, FIDRemessaETalvor, FZomp_Usuario, FHomologa});
+    execucao::GravaReciboProtocolo(*Conexao(), QStringLiteral("Estorno de Liquidações"), ReciboDoEnvio());
 }

@@ -20,5 +20,7 @@ public:
     bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
 
 private:
-    void AbreRegistro(TFDQuery& aQuery, const QString& aFiltro);
+    // The record of the filter: from FDMQry when a caller loaded it (key PK_VIEWLIQ), else from
+    // MontaSQL.
+    TRegistroEtalvor LeRegistro(const QString& aFiltroRegistro);
 };

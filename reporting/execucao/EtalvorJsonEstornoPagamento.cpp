@@ -1,8 +1,7 @@
 #include "reporting/execucao/EtalvorJsonEstornoPagamento.h"
 
-#include "data/Interposers.h"
 #include "reporting/core/LayoutEtalvor.h"
-#include "reporting/execucao/EtalvorJsonEstornoComum.h"
+#include "reporting/execucao/EtalvorExecucaoComum.h"
 
 namespace {
 const QString kMensagemValor = QStringLiteral("O Valor do pagamento deve ser preenchido!");
@@ -44,7 +43,7 @@ QString TEtalvorJsonEstornoPagamento::SqlDevolucao()
     // The credit order with its bank account, the annulment commitment D, the liquidation of the
     // annulled commitment, the paid part G and its order H, and G's payment receipt I2.
     return QStringLiteral(
-        "SELECT A.ORDCRE AS ORDPGSEQ, A.DTLAN, A.VALOR, D.NEMPG, H.DTPAG AS DTPAG_ORIGEM, "
+        "SELECT A.PK_ORDCRE, A.ORDCRE AS ORDPGSEQ, A.DTLAN, A.VALOR, D.NEMPG, H.DTPAG AS DTPAG_ORIGEM, "
         "H.ORDPGSEQ AS ORDPGSEQ_ORIGEM, 0 AS DESCO, K.CODETALVOR, C.EMPRESA, I2.TIPO2 AS SEQUENCIAL_OP "
         "FROM ORDCRE A "
         "INNER JOIN DESCON_DETALHE B ON B.PK_DESCON_DETALHE = A.FK_DESCON_DETALHE "
@@ -66,10 +65,10 @@ bool TEtalvorJsonEstornoPagamento::MontaJson(int aEntidade, const QString& aFilt
     try {
         LExercicio = GetExercicio();
         LEmpresa = QString::number(aEntidade);
-        TRegistroEstorno r(FDMQry.get(), QStringLiteral("PK_SUBORD"), aFiltroRegistro, [&](TFDQuery& q) {
-            AbreQuery(q, FDevolucao ? SqlDevolucao() : SqlEstorno(),
-                      {{QStringLiteral("EMPRESA"), aEntidade}, {QStringLiteral("FILTRO"), aFiltroRegistro.trimmed()}});
-        });
+        const TRegistroEtalvor r = RegistroDoDocumento(
+            {{FDevolucao ? QStringLiteral("PK_ORDCRE") : QStringLiteral("PK_SUBORD")}, {aFiltroRegistro}},
+            FDevolucao ? SqlDevolucao() : SqlEstorno(),
+            {{QStringLiteral("EMPRESA"), aEntidade}, {QStringLiteral("FILTRO"), aFiltroRegistro.trimmed()}});
         if (!r.Encontrado()) {
             // Nothing to build: the two messages of a record without budget unit and value.
             aMensagensRetorno.append(execucao::MensagemSemUnidade());
@@ -77,8 +76,8 @@ bool TEtalvorJsonEstornoPagamento::MontaJson(int aEntidade, const QString& aFilt
             return false;
         }
         const QString seq = QString::number(FSequencia);
-        const QString sequencialOp = r.Texto(QStringLiteral("SEQUENCIAL_OP")).trimmed();
-        const QString origem = r.Texto(QStringLiteral("ORDPGSEQ_ORIGEM")).trimmed();
+        const QString sequencialOp = r.Aparado(QStringLiteral("SEQUENCIAL_OP"));
+        const QString origem = r.Aparado(QStringLiteral("ORDPGSEQ_ORIGEM"));
         QString sequencialPagamento;
         if (FDevolucao)
             sequencialPagamento = origem + QStringLiteral("0000") + (sequencialOp.isEmpty() ? seq : sequencialOp);
@@ -89,20 +88,18 @@ bool TEtalvorJsonEstornoPagamento::MontaJson(int aEntidade, const QString& aFilt
 
         aJson["dataEstorno"] = Json::Text(r.Data(QStringLiteral("DTLAN")));
         aJson["dataPagamento"] = Json::Text(r.Data(QStringLiteral("DTPAG_ORIGEM")));
-        aJson["numeroEmpenho"] = Json::Int(InteiroDoCampo(r.Texto(QStringLiteral("NEMPG")), QStringLiteral("NEMPG")));
-        aJson["sequencialEstornoPagamento"]
-            = NumeroDoTexto(r.Texto(QStringLiteral("ORDPGSEQ")).trimmed() + QStringLiteral("0000") + seq,
-                            aFiltroRegistro, QStringLiteral("sequencialEstornoPagamento"));
-        aJson["sequencialPagamento"]
-            = NumeroDoTexto(sequencialPagamento, aFiltroRegistro, QStringLiteral("sequencialPagamento"));
+        aJson["numeroEmpenho"] = Json::Int(r.Inteiro(QStringLiteral("NEMPG")));
+        aJson["sequencialEstornoPagamento"] = r.NumeroDe(r.Aparado(QStringLiteral("ORDPGSEQ")) + QStringLiteral("0000") + seq,
+                                                         QStringLiteral("sequencialEstornoPagamento (ORDPGSEQ)"));
+        aJson["sequencialPagamento"] = r.NumeroDe(sequencialPagamento,
+                                                  QStringLiteral("sequencialPagamento (ORDPGSEQ_ORIGEM, SEQUENCIAL_OP)"));
 
-        const QString unidade = r.Texto(QStringLiteral("CODETALVOR")).trimmed();
-        if (!unidade.isEmpty())
-            aJson["unidadeOrcamentaria"] = Json::Text(UnidadeOrcamentaria5(unidade, QStringLiteral("CODETALVOR")));
+        if (!r.Vazio(QStringLiteral("CODETALVOR")))
+            aJson["unidadeOrcamentaria"] = Json::Text(r.UnidadeOrcamentaria(QStringLiteral("CODETALVOR")));
         else
             aMensagensRetorno.append(execucao::MensagemSemUnidade());
 
-        if (!r.Texto(QStringLiteral("VALOR")).trimmed().isEmpty()) {
+        if (!r.Vazio(QStringLiteral("VALOR"))) {
             const Decimal valor = r.Valor(QStringLiteral("VALOR")) + r.Valor(QStringLiteral("DESCO"));
             aJson["valorEstornoPagamento"] = Json::Amount(FDevolucao ? valor : -valor);
         } else {
@@ -120,7 +117,7 @@ void TEtalvorJsonEstornoPagamento::GravaProtocolo()
 {
     const QString tipo = FDevolucao ? QStringLiteral("Estorno de Pagamentos(Devolução)")
                                     : QStringLiteral("Estorno de Pagamentos");
-    GravaReciboEstorno(*Conexao(), tipo,
-                       {FChave, LEmpresa, QString::number(FSequencia), FCodigoRegistroETalvor, FIDRemessaETalvor,
-                        FZomp_Usuario, FHomologa});
+    TReciboProtocolo recibo = ReciboDoEnvio();
+    recibo.Tipo2 = QString::number(FSequencia);
+    execucao::GravaReciboProtocolo(*Conexao(), tipo, recibo);
 }

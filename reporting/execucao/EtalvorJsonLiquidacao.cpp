@@ -8,64 +8,6 @@
 
 #include <stdexcept>
 
-namespace execucao {
-
-QString TRegistro::Texto(const QString& aColuna) const
-{
-    return dbvalue::toString(Valor(aColuna));
-}
-
-qint64 TRegistro::Inteiro(const QString& aColuna) const
-{
-    const QVariant v = Valor(aColuna);
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString)
-        return StrToInt64(v.toString().trimmed());
-    return dbvalue::toInt64(v);
-}
-
-Decimal TRegistro::Valor2(const QString& aColuna) const
-{
-    return dbvalue::toDecimal(Valor(aColuna), 2);
-}
-
-QString TRegistro::Data(const QString& aColuna) const
-{
-    return FormatDateTime(QStringLiteral("yyyy-mm-dd"), dbvalue::toDateTime(Valor(aColuna)));
-}
-
-QString TRegistro::UnidadeOrcamentaria(const QString& aColuna) const
-{
-    const QString codigo = Aparado(aColuna);
-    const qint64 numero = codigo.isEmpty() ? 0 : StrToInt64(codigo);
-    return QStringLiteral("%1").arg(numero, 5, 10, QLatin1Char('0'));
-}
-
-TRegistro RegistroAtual(DataSet& aDados)
-{
-    TRegistro r;
-    if (!aDados.Active() || aDados.IsEmpty())
-        return r;
-    for (Field* f : aDados.AllFields())
-        r.Define(f->FieldName(), f->Value());
-    return r;
-}
-
-TRegistro LeRegistroCache(MemDataSet* aCache, const QString& aCampo, const QString& aChave,
-                          const std::function<TRegistro()>& aConsulta)
-{
-    if (!aCache || !aCache->Active())
-        return aConsulta();
-    aCache->SetFilter([aCampo, aChave](DataSet& d) { return d.FieldByName(aCampo).AsString() == aChave; });
-    aCache->First();
-    return RegistroAtual(*aCache);
-}
-
-} // namespace execucao
-
-using execucao::TRegistro;
-
 TEtalvorJsonLiquidacao::~TEtalvorJsonLiquidacao()
 {
     LiberaObjetos();
@@ -74,7 +16,7 @@ TEtalvorJsonLiquidacao::~TEtalvorJsonLiquidacao()
 QString TEtalvorJsonLiquidacao::MontaSQL(const QString&)
 {
     QString sql = QStringLiteral(
-        "SELECT A.PK_VIEWLIQ, A.DATAE, B.NEMPG, A.NUMSUB, D.CODETALVOR AS CODUNDORC, A.VADEM, C.EMPRESA, "
+        "SELECT A.PK_VIEWLIQ, A.PKEMP, A.DATAE, B.NEMPG, A.NUMSUB, D.CODETALVOR AS CODUNDORC, A.VADEM, C.EMPRESA, "
         "COALESCE(E.ENVIOU, 'N') AS ENVIOU, COALESCE(F.ENVIOU, 'N') AS ENVIOU_EMPENHO "
         "FROM VIEWLIQ A "
         "INNER JOIN DESPES B ON B.PK_DESPES = A.FK_DESPES "
@@ -94,33 +36,27 @@ QString TEtalvorJsonLiquidacao::GetURI()
     return CaminhoEtalvor(LExercicio, QStringLiteral("/execucaoorcamentaria/liquidacao/enviar"));
 }
 
-TRegistro TEtalvorJsonLiquidacao::LeRegistro(const QString& aFiltroRegistro)
+TRegistroEtalvor TEtalvorJsonLiquidacao::LeRegistro(const QString& aFiltroRegistro)
 {
-    return execucao::LeRegistroCache(FDMQry.get(), QStringLiteral("PK_VIEWLIQ"), aFiltroRegistro, [&] {
-        TFDQuery q;
-        ParamList parametros{{QStringLiteral("FILTRO"), aFiltroRegistro}};
-        if (FPKEMP)
-            parametros.emplace_back(QStringLiteral("NUMLIQ"), FNumliq);
-        AbreQuery(q, MontaSQL(aFiltroRegistro), parametros);
-        q.First();
-        return execucao::RegistroAtual(q);
-    });
+    if (FPKEMP)
+        return RegistroDoDocumento({{QStringLiteral("PKEMP"), QStringLiteral("NUMSUB")}, {aFiltroRegistro, QString::number(FNumliq)}},
+                                   MontaSQL(aFiltroRegistro),
+                                   {{QStringLiteral("FILTRO"), aFiltroRegistro}, {QStringLiteral("NUMLIQ"), FNumliq}});
+    return RegistroDoDocumento({{QStringLiteral("PK_VIEWLIQ")}, {aFiltroRegistro}}, MontaSQL(aFiltroRegistro),
+                               {{QStringLiteral("FILTRO"), aFiltroRegistro}});
 }
 
 bool TEtalvorJsonLiquidacao::ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
     aMensagensRetorno.clear();
-    const TRegistro r = LeRegistro(aFiltroRegistro);
-    if (r.Aparado(QStringLiteral("ENVIOU")) == QLatin1String("S"))
-        aMensagensRetorno.append(QStringLiteral("Esta liquidação já foi enviada!"));
-    if (r.Aparado(QStringLiteral("CODUNDORC")).isEmpty())
-        aMensagensRetorno.append(execucao::MensagemSemUnidade());
-    if (r.Aparado(QStringLiteral("DATAE")).isEmpty())
-        aMensagensRetorno.append(QStringLiteral("A Data da liquidação deve ser preenchida!"));
-    if (r.Aparado(QStringLiteral("VADEM")).isEmpty())
-        aMensagensRetorno.append(QStringLiteral("O Valor da liquidação deve ser preenchido!"));
-    if (r.Aparado(QStringLiteral("ENVIOU_EMPENHO")) != QLatin1String("S"))
-        aMensagensRetorno.append(QStringLiteral("O Empenho deve ser enviado antes do envio da liquidação!"));
+    Verifica(LeRegistro(aFiltroRegistro),
+             {{TVerificacao::Igual, "ENVIOU", QStringLiteral("Esta liquidação já foi enviada!"), "S"},
+              {TVerificacao::Vazio, "CODUNDORC", execucao::MensagemSemUnidade()},
+              {TVerificacao::Vazio, "DATAE", QStringLiteral("A Data da liquidação deve ser preenchida!")},
+              {TVerificacao::Vazio, "VADEM", QStringLiteral("O Valor da liquidação deve ser preenchido!")},
+              {TVerificacao::Diferente, "ENVIOU_EMPENHO",
+               QStringLiteral("O Empenho deve ser enviado antes do envio da liquidação!"), "S"}},
+             aMensagensRetorno);
     return aMensagensRetorno.isEmpty();
 }
 
@@ -129,7 +65,7 @@ bool TEtalvorJsonLiquidacao::MontaJson(int, const QString& aFiltroRegistro, QStr
 {
     try {
         LExercicio = GetExercicio();
-        const TRegistro r = LeRegistro(aFiltroRegistro);
+        const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
         LEmpresa = r.Aparado(QStringLiteral("EMPRESA"));
         const QString pkViewliq = r.Texto(QStringLiteral("PK_VIEWLIQ"));
 
@@ -142,7 +78,7 @@ bool TEtalvorJsonLiquidacao::MontaJson(int, const QString& aFiltroRegistro, QStr
         aJson["quantidadeRegistrosDocumentosComprobatoriosLiquidacao"] = Json::Int(quantidade);
         aJson["sequencialLiquidacao"] = Json::Int(r.Inteiro(QStringLiteral("NUMSUB")));
         aJson["unidadeOrcamentaria"] = Json::Text(r.UnidadeOrcamentaria(QStringLiteral("CODUNDORC")));
-        aJson["valorLiquidacao"] = Json::Amount(r.Valor2(QStringLiteral("VADEM")));
+        aJson["valorLiquidacao"] = Json::Amount(r.Valor(QStringLiteral("VADEM")));
 
         FChave = pkViewliq;
         return true;
@@ -195,39 +131,25 @@ int TEtalvorJsonLiquidacao::DocumentosComprobatorios(const QString& aPkViewliq, 
         "INNER JOIN DESDIS D ON D.PK_DESDIS = C.FK_DESDIS "
         "WHERE B.PK_VIEWLIQ = :PK_VIEWLIQ");
 
-    TFDQuery q;
-    AbreQuery(q, sql, {{QStringLiteral("PK_VIEWLIQ"), aPkViewliq}});
-
     FJArrayDocumento = &aDocumentos;
-    int quantidade = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const TRegistro d = execucao::RegistroAtual(q);
-        Json::Value documento = Json::Value::object();
-        FJObjDocumento = &documento;
-        documento["dataDocumento"] = Json::Text(d.Data(QStringLiteral("DTLAN")));
-        documento["chaveAcesso"] = Json::Text(d.Texto(QStringLiteral("CHAVE_NOTA")));
-        documento["numeroDocumento"] = Json::Text(d.Texto(QStringLiteral("NOTA")));
-        documento["valorDocumento"] = Json::Amount(d.Valor2(QStringLiteral("VALOR")));
-        documento["codigoTipoDocumento"] = Json::Int(d.Inteiro(QStringLiteral("TIPO_DOCUMENTO")));
-        aDocumentos.push_back(std::move(documento));
-        FJObjDocumento = &aDocumentos.back();
-        ++quantidade;
-    }
-    return quantidade;
+    return ParaCadaRegistro(sql, {{QStringLiteral("PK_VIEWLIQ"), aPkViewliq}},
+                            QStringLiteral("documento da liquidação PK_VIEWLIQ ") + aPkViewliq,
+                            [&](const TRegistroEtalvor& d) {
+                                Json::Value documento = Json::Value::object();
+                                FJObjDocumento = &documento;
+                                documento["dataDocumento"] = Json::Text(d.Data(QStringLiteral("DTLAN")));
+                                documento["chaveAcesso"] = Json::Text(d.Texto(QStringLiteral("CHAVE_NOTA")));
+                                documento["numeroDocumento"] = Json::Text(d.Texto(QStringLiteral("NOTA")));
+                                documento["valorDocumento"] = Json::Amount(d.Valor(QStringLiteral("VALOR")));
+                                documento["codigoTipoDocumento"] = Json::Int(d.Inteiro(QStringLiteral("TIPO_DOCUMENTO")));
+                                aDocumentos.push_back(std::move(documento));
+                                FJObjDocumento = &aDocumentos.back();
+                            });
 }
 
 void TEtalvorJsonLiquidacao::GravaProtocolo()
 {
-    TReciboProtocolo recibo;
-    recibo.Chave = FChave;
-    if (const auto empresa = TryStrToInt(LEmpresa))
-        recibo.Empresa = *empresa;
-    recibo.Exercicio = LExercicio;
-    recibo.CodigoRegistro = FCodigoRegistroETalvor;
-    recibo.IdRemessa = FIDRemessaETalvor;
-    recibo.Usuario = FZomp_Usuario;
-    recibo.Homologa = FHomologa;
-    execucao::GravaReciboProtocolo(*Conexao(), QStringLiteral("Liquidações"), recibo);
+    execucao::GravaReciboProtocolo(*Conexao(), QStringLiteral("Liquidações"), ReciboDoEnvio());
 }
 
 void TEtalvorJsonLiquidacao::LiberaObjetos()

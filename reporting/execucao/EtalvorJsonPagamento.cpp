@@ -4,10 +4,9 @@
 #include "data/Interposers.h"
 #include "platform/rtl/Format.h"
 #include "reporting/core/LayoutEtalvor.h"
+#include "reporting/execucao/EtalvorExecucaoComum.h"
 
 #include <stdexcept>
-
-using execucao::TRegistro;
 
 namespace {
 
@@ -93,7 +92,7 @@ QString sqlDesembolsos()
 }
 
 // contaCorrenteContabil of a disbursement; nullopt when the tag gives none.
-std::optional<QString> ContaCorrenteContabil(const TRegistro& d)
+std::optional<QString> ContaCorrenteContabil(const TRegistroEtalvor& d)
 {
     const QString tag = d.Aparado(QStringLiteral("CORRENTE_TAG"));
     const QString fonCodigo = d.Texto(QStringLiteral("FONCODIGO"));
@@ -122,7 +121,17 @@ QString TEtalvorJsonPagamento::GetURI()
     return CaminhoEtalvor(LExercicio, QStringLiteral("/execucaoorcamentaria/pagamentoempenho/enviar"));
 }
 
-TRegistro TEtalvorJsonPagamento::ConsultaPagamento(int aEntidade, const QString& aFiltroRegistro)
+TRegistroEtalvor TEtalvorJsonPagamento::LeRegistro(int aEntidade, const QString& aFiltroRegistro)
+{
+    const TChaveRegistro chave = aFiltroRegistro.isEmpty()
+                                     ? TChaveRegistro{{QStringLiteral("PKEMP"), QStringLiteral("ORDPG"), QStringLiteral("NUMSUB")},
+                                                      {FPkemp, FOrdpg, FNumsub}}
+                                     : TChaveRegistro{{QStringLiteral("PK_SUBORD")}, {aFiltroRegistro}};
+    return RegistroDoDocumento(chave, [&] { return ConsultaPagamento(aEntidade, aFiltroRegistro, chave.Nome()); });
+}
+
+TRegistroEtalvor TEtalvorJsonPagamento::ConsultaPagamento(int aEntidade, const QString& aFiltroRegistro,
+                                                          const QString& aNome)
 {
     QString sql = QStringLiteral(
         "SELECT A.EMPRESA, A.ORDPG, A.PKEMP, D.CODETALVOR, B.NEMPG, A.NUMSUB, B.ELEMENTO, A.DTLAN, A.ORDPGSEQ, "
@@ -149,10 +158,7 @@ TRegistro TEtalvorJsonPagamento::ConsultaPagamento(int aEntidade, const QString&
         "GROUP BY A.EMPRESA, A.ORDPG, A.PKEMP, D.CODETALVOR, B.NEMPG, A.NUMSUB, B.ELEMENTO, A.DTLAN, A.ORDPGSEQ, "
         "E.PK_SUBORD "
         "ORDER BY B.NEMPG, A.NUMSUB");
-    TFDQuery q;
-    AbreQuery(q, sql, parametros);
-    q.First();
-    return execucao::RegistroAtual(q);
+    return AbreRegistro(sql, parametros, aNome);
 }
 
 bool TEtalvorJsonPagamento::MontaJson(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
@@ -160,9 +166,14 @@ bool TEtalvorJsonPagamento::MontaJson(int aEntidade, const QString& aFiltroRegis
 {
     try {
         LExercicio = GetExercicio();
-        const TRegistro r = execucao::LeRegistroCache(FDMQry.get(), QStringLiteral("PK_SUBORD"), aFiltroRegistro,
-                                                      [&] { return ConsultaPagamento(aEntidade, aFiltroRegistro); });
+        const TRegistroEtalvor r = LeRegistro(aEntidade, aFiltroRegistro);
         LEmpresa = QString::number(aEntidade);
+        if (!r.Encontrado()) {
+            // Nothing to build: the messages of a part without budget unit and paid value.
+            aMensagensRetorno.append(execucao::MensagemSemUnidade());
+            aMensagensRetorno.append(QStringLiteral("O Valor do pagamento deve ser preenchido!"));
+            return false;
+        }
 
         const QString dataPagamento = r.Data(QStringLiteral("DTLAN"));
         aJson["dataPagamento"] = Json::Text(dataPagamento);
@@ -183,25 +194,17 @@ bool TEtalvorJsonPagamento::MontaJson(int aEntidade, const QString& aFiltroRegis
         aJson["numeroEmpenho"] = Json::Int(r.Inteiro(QStringLiteral("NEMPG")));
         aJson["quantidadeRegistrosDesembolsoPlanoUnico"] = Json::Int(quantidade);
 
-        const QString sequencial = r.Texto(QStringLiteral("ORDPGSEQ")) + QStringLiteral("0000")
-                                   + QString::number(FSequencia);
-        if (!Json::IsNumberText(sequencial)) {
-            aMensagensRetorno.append(
-                QStringLiteral("Erro ao enviar pagamento: o sequencialPagamentoEmpenho \"%1\" (ORDPGSEQ) da parcela de pagamento "
-                               "%2 não é um número válido!")
-                    .arg(sequencial, aFiltroRegistro));
-        } else {
-            aJson["sequencialPagamentoEmpenho"] = Json::NumberFromText(sequencial);
-        }
+        aJson["sequencialPagamentoEmpenho"]
+            = r.NumeroDe(r.Texto(QStringLiteral("ORDPGSEQ")) + QStringLiteral("0000") + QString::number(FSequencia),
+                         QStringLiteral("sequencialPagamentoEmpenho (ORDPGSEQ)"));
 
-        if (!r.Aparado(QStringLiteral("CODETALVOR")).isEmpty())
+        if (!r.Vazio(QStringLiteral("CODETALVOR")))
             aJson["unidadeOrcamentaria"] = Json::Text(r.Texto(QStringLiteral("CODETALVOR")));
         else
             aMensagensRetorno.append(execucao::MensagemSemUnidade());
 
-        if (!r.Aparado(QStringLiteral("VALOR")).isEmpty())
-            aJson["valorPagamento"] =
-                Json::Amount(r.Valor2(QStringLiteral("VALOR")) + r.Valor2(QStringLiteral("DESCO")));
+        if (!r.Vazio(QStringLiteral("VALOR")))
+            aJson["valorPagamento"] = Json::Amount(r.Valor(QStringLiteral("VALOR")) + r.Valor(QStringLiteral("DESCO")));
         else
             aMensagensRetorno.append(QStringLiteral("O Valor do pagamento deve ser preenchido!"));
 
@@ -213,42 +216,29 @@ bool TEtalvorJsonPagamento::MontaJson(int aEntidade, const QString& aFiltroRegis
     }
 }
 
-int TEtalvorJsonPagamento::DesembolsoPlanoUnico(const TRegistro& aParte, Json::Value& aDesembolsos)
+int TEtalvorJsonPagamento::DesembolsoPlanoUnico(const TRegistroEtalvor& aParte, Json::Value& aDesembolsos)
 {
-    TFDQuery q;
-    AbreQuery(q, sqlDesembolsos(),
-              {{QStringLiteral("ORDPG"), aParte.Valor(QStringLiteral("ORDPG"))},
-               {QStringLiteral("PKEMP"), aParte.Valor(QStringLiteral("PKEMP"))},
-               {QStringLiteral("NUMSUB"), aParte.Valor(QStringLiteral("NUMSUB"))}});
     FJArrayDesconto = &aDesembolsos;
-    int quantidade = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const TRegistro d = execucao::RegistroAtual(q);
-        Json::Value desembolso = Json::Value::object();
-        FJObjDesconto = &desembolso;
-        desembolso["codigoContaContabil"] = Json::Text(d.Texto(QStringLiteral("BALCO_TCE")));
-        if (const auto conta = ContaCorrenteContabil(d))
-            desembolso["contaCorrenteContabil"] = Json::Text(*conta);
-        desembolso["valorDesembolso"] = Json::Amount(d.Valor2(QStringLiteral("VALOR")));
-        aDesembolsos.push_back(std::move(desembolso));
-        FJObjDesconto = &aDesembolsos.back();
-        ++quantidade;
-    }
-    return quantidade;
+    return ParaCadaRegistro(sqlDesembolsos(),
+                            {{QStringLiteral("ORDPG"), aParte.Parametro(QStringLiteral("ORDPG"))},
+                             {QStringLiteral("PKEMP"), aParte.Parametro(QStringLiteral("PKEMP"))},
+                             {QStringLiteral("NUMSUB"), aParte.Parametro(QStringLiteral("NUMSUB"))}},
+                            QStringLiteral("desembolso de ") + aParte.Nome(), [&](const TRegistroEtalvor& d) {
+                                Json::Value desembolso = Json::Value::object();
+                                FJObjDesconto = &desembolso;
+                                desembolso["codigoContaContabil"] = Json::Text(d.Texto(QStringLiteral("BALCO_TCE")));
+                                if (const auto conta = ContaCorrenteContabil(d))
+                                    desembolso["contaCorrenteContabil"] = Json::Text(*conta);
+                                desembolso["valorDesembolso"] = Json::Amount(d.Valor(QStringLiteral("VALOR")));
+                                aDesembolsos.push_back(std::move(desembolso));
+                                FJObjDesconto = &aDesembolsos.back();
+                            });
 }
 
 void TEtalvorJsonPagamento::GravaProtocolo()
 {
-    TReciboProtocolo recibo;
-    recibo.Chave = FChave;
-    if (const auto empresa = TryStrToInt(LEmpresa))
-        recibo.Empresa = *empresa;
+    TReciboProtocolo recibo = ReciboDoEnvio();
     recibo.Tipo2 = QString::number(FSequencia);
-    recibo.Exercicio = LExercicio;
-    recibo.CodigoRegistro = FCodigoRegistroETalvor;
-    recibo.IdRemessa = FIDRemessaETalvor;
-    recibo.Usuario = FZomp_Usuario;
-    recibo.Homologa = FHomologa;
     execucao::GravaReciboProtocolo(*Conexao(), QStringLiteral("Pagamentos"), recibo);
 }
 

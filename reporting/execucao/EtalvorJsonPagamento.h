@@ -5,7 +5,6 @@
 // Nothing is checked before the token: a part without budget unit or paid value is refused by
 // MontaJson.
 #include "reporting/core/EtalvorJsonPadrao.h"
-#include "reporting/execucao/EtalvorJsonLiquidacao.h"
 
 class TEtalvorJsonPagamento : public TEtalvorJsonPadrao {
 public:
@@ -27,11 +26,15 @@ public:
 
 protected:
     // The part's distribution rows with their sums (first row: the record), entity and filter bound.
-    execucao::TRegistro ConsultaPagamento(int aEntidade, const QString& aFiltroRegistro);
+    TRegistroEtalvor ConsultaPagamento(int aEntidade, const QString& aFiltroRegistro, const QString& aNome);
     // Appends the part's disbursements to aDesembolsos; returns their count.
-    int DesembolsoPlanoUnico(const execucao::TRegistro& aParte, Json::Value& aDesembolsos);
+    int DesembolsoPlanoUnico(const TRegistroEtalvor& aParte, Json::Value& aDesembolsos);
 
 private:
+    // The part of the filter (or, with an empty filter, of FPkemp, FOrdpg and FNumsub): from
+    // FDMQry when a caller loaded it, else from ConsultaPagamento.
+    TRegistroEtalvor LeRegistro(int aEntidade, const QString& aFiltroRegistro);
+
     Json::Value* FJObjDesconto = nullptr;   // disbursement being built (inside the array)
     Json::Value* FJArrayDesconto = nullptr; // desembolsoPlanoUnico (inside the document)
 };

@@ -181,6 +181,35 @@ TEST_P(EmpenhoTest, RemainingBalanceReceiptUpdatesTheMarkedRow)
               QStringLiteral("S"));
 }
 
+TEST_P(EmpenhoTest, PkempModeFindsTheRecordByPkempInTheQueryAndInALoadedCache)
+{
+    // PKEMP and PK_DESPES of the two commitments cross each other.
+    cnx->execute(QStringLiteral("UPDATE DESPES SET PKEMP = 2002 WHERE PK_DESPES = 1001"));
+    cnx->execute(QStringLiteral("UPDATE DESPES SET PKEMP = 2001 WHERE PK_DESPES = 1002"));
+    cnx->execute(QStringLiteral("UPDATE DESPES SET PKEMP = 1002 WHERE PK_DESPES = 1001"));
+    cnx->execute(QStringLiteral("UPDATE DESPES SET PKEMP = 1001 WHERE PK_DESPES = 1002"));
+    const QString de1001 = GoldenTexto(QStringLiteral("empenho_atual_2025"));
+    const QString de1002 = GoldenTexto(QStringLiteral("empenho_vinculos_2025"));
+
+    auto b = Empenho();
+    b->FPKEMP = true;
+    EXPECT_EQ(Documento(*b, QStringLiteral("1002")), de1001);
+
+    TFDQuery q(cnx);
+    q.SetSQL(b->MontaSQL(QString()).replace(QStringLiteral("WHERE A.PKEMP = :FILTRO"),
+                                            QStringLiteral("WHERE A.PK_DESPES IN (1001, 1002)")));
+    q.Open();
+    for (const bool pkemp : {true, false}) {
+        SCOPED_TRACE(pkemp);
+        auto c = Empenho();
+        c->FPKEMP = pkemp;
+        c->FDMQry->CopyFrom(q);
+        ASSERT_EQ(c->FDMQry->RecordCount(), 2);
+        EXPECT_EQ(Documento(*c, QStringLiteral("1002")), pkemp ? de1001 : de1002);
+        EXPECT_EQ(Documento(*c, QStringLiteral("1001")), pkemp ? de1002 : de1001);
+    }
+}
+
 TEST_P(EmpenhoTest, PegaDadosByPkemp)
 {
     auto b = Empenho();

@@ -132,10 +132,11 @@ TEST_P(EstornoTest, RefusedRecordsGiveTheirMessagesAndPostNothing)
         {"DevolucaoInexistente", Tipo::Devolucao, "999",
          {kSemUnidade, QStringLiteral("O Valor do pagamento deve ser preenchido!")}},
         {"PagamentoComSequencialInvalido", Tipo::Pagamento, "504",
-         {QStringLiteral("Erro ao enviar estorno de pagamento: Registro 504: o campo sequencialPagamento não é um "
-                         "número válido ('')")}},
+         {QStringLiteral("Erro ao enviar estorno de pagamento: Registro PK_SUBORD 504: sequencialPagamento "
+                         "(ORDPGSEQ_ORIGEM, SEQUENCIAL_OP) (\"\") não é um número válido")}},
         {"EmpenhoComNumeroDoProtocoloInvalido", Tipo::Empenho, "103",
-         {QStringLiteral("Erro ao enviar estorno de empenho: 'A1' não é um número inteiro válido (numeroEstorno)")}},
+         {QStringLiteral("Erro ao enviar estorno de empenho: Registro PK_DESPES 103: a coluna SEQUENCIA_LANC2 (\"A1\") "
+                         "não é um número inteiro válido")}},
         {"EmpenhoInexistente", Tipo::Empenho, "999",
          {QStringLiteral("Erro ao enviar estorno de empenho: estorno PK_DESPES = 999 não encontrado")}},
     };
@@ -249,18 +250,13 @@ TEST_P(EstornoTest, FilterTextIsBoundNotPasted)
     EXPECT_TRUE(doc.empty());
 }
 
-TEST_P(EstornoTest, LoadedCacheIsFilteredByTheKeyAndLeftLoaded)
+TEST_P(EstornoTest, RecordsAreReadFromALoadedCacheByTheirKey)
 {
     auto b = amb.Builder<TEtalvorJsonEstornoLiquidacao>();
-    const QString sql = b->MontaSQL(QString());
     TFDQuery q(amb.cnx.get());
-    q.SetSQL(QStringLiteral("SELECT 201 AS PK_VIEWLIQ, Q.* FROM (%1) Q UNION ALL SELECT 204, Q.* FROM (%2) Q")
-                 .arg(QString(sql).replace(QStringLiteral(":FILTRO"), QStringLiteral(":F1")),
-                      QString(sql).replace(QStringLiteral(":FILTRO"), QStringLiteral(":F2"))));
-    q.ParamByName(QStringLiteral("F1")).SetValue(201);
-    q.ParamByName(QStringLiteral("F2")).SetValue(204);
+    q.SetSQL(b->MontaSQL(QString()).replace(QStringLiteral("A.PK_VIEWLIQ = :FILTRO"),
+                                            QStringLiteral("A.PK_VIEWLIQ IN (201, 204)")));
     q.Open();
-    b->FDMQry = std::make_unique<MemDataSet>();
     b->FDMQry->CopyFrom(q);
     ASSERT_EQ(b->FDMQry->RecordCount(), 2);
     // The rows are read from the cache only.
@@ -270,9 +266,12 @@ TEST_P(EstornoTest, LoadedCacheIsFilteredByTheKeyAndLeftLoaded)
     Json::Value doc = Json::Value::object();
     ASSERT_TRUE(b->MontaJson(1, QStringLiteral("204"), mensagens, doc)) << mensagens.join(u'\n').toStdString();
     EXPECT_EQ(QByteArray::fromStdString(Json::Dump(doc)), Golden(QStringLiteral("estorno_liquidacao_empenhoanulacao_2025")));
-    ASSERT_TRUE(b->FDMQry);
-    EXPECT_EQ(b->FDMQry->RecordCount(), 1);
-    EXPECT_EQ(b->FDMQry->FieldByName(QStringLiteral("PK_VIEWLIQ")).AsString(), QStringLiteral("204"));
+    // The cache stays loaded as it was.
+    EXPECT_EQ(b->FDMQry->RecordCount(), 2);
+    EXPECT_FALSE(b->FDMQry->Filtered());
+    // A key the cache does not hold is a record not found, not a database read.
+    EXPECT_FALSE(b->ValidaDados(1, QStringLiteral("202"), mensagens));
+    EXPECT_EQ(mensagens.last(), QStringLiteral("A Liquidação de origem deve ser enviada antes da anulação!"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, EstornoTest, ::testing::ValuesIn(TestDatabase::modes()),

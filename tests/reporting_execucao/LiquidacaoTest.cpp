@@ -109,8 +109,8 @@ TEST_P(LiquidacaoTest, BudgetUnitCodeThatIsNoIntegerEndsTheBuildWithItsMessage)
     amb.cnx->execute(QStringLiteral("UPDATE TABUNIDADE SET CODETALVOR = 'AB' WHERE PK_TABUNIDADE = 9101"));
     auto b = amb.Builder<TEtalvorJsonLiquidacao>();
     EXPECT_FALSE(b->EnviarDadosETALVOR(1, QStringLiteral("201"), mensagens));
-    ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro ao enviar liquidação: "))) << mensagens[0].toStdString();
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro ao enviar liquidação: Registro PK_VIEWLIQ 201: a coluna CODUNDORC "
+                                                    "(\"AB\") não é um código de unidade orçamentária válido")});
     EXPECT_TRUE(amb.Documentos().isEmpty());
     EXPECT_TRUE(amb.Protocolo(QStringLiteral("VIEWLIQ"), QStringLiteral("201")).isEmpty());
 }
@@ -142,8 +142,10 @@ TEST_P(LiquidacaoTest, RecordLoadedByTheCallerIsReadFromTheCache)
     b->FDMQry->Post();
     EXPECT_FALSE(b->ValidaDados(1, QStringLiteral("202"), mensagens));
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Esta liquidação já foi enviada!")});
+    // The cache stays loaded as it was: whole, unfiltered.
     EXPECT_TRUE(b->FDMQry->Active());
-    EXPECT_EQ(b->FDMQry->RecordCount(), 1);
+    EXPECT_EQ(b->FDMQry->RecordCount(), 2);
+    EXPECT_FALSE(b->FDMQry->Filtered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, LiquidacaoTest, ::testing::ValuesIn(TestDatabase::modes()),

@@ -9,13 +9,6 @@ using namespace execucao_teste;
 namespace {
 
 const QString kSemValor = QStringLiteral("O Valor do pagamento deve ser preenchido!");
-// A part that is not found has no order sequence either.
-QString SemSequencia(const QString& parte)
-{
-    return QStringLiteral("Erro ao enviar pagamento: o sequencialPagamentoEmpenho \"00001\" (ORDPGSEQ) da parcela de "
-                          "pagamento %1 não é um número válido!")
-        .arg(parte);
-}
 
 class PagamentoTest : public ::testing::TestWithParam<DbMode> {
 protected:
@@ -91,7 +84,7 @@ TEST_P(PagamentoTest, PartsWithoutUnitCodeOrPaidValueAreRefusedAfterTheTokenAndN
 {
     const std::vector<CasoRecusa> casos = {
         {"303", {kSemUnidade, kSemValor}},
-        {"999", {SemSequencia(QStringLiteral("999")), kSemUnidade, kSemValor}},
+        {"999", {kSemUnidade, kSemValor}},
     };
     auto b = amb.Builder<TEtalvorJsonPagamento>();
     b->FSequencia = 1;
@@ -112,8 +105,8 @@ TEST_P(PagamentoTest, SequenceThatIsNoJsonNumberIsRefusedNamingThePartAndTheFiel
     auto b = amb.Builder<TEtalvorJsonPagamento>();
     b->FSequencia = 1;
     EXPECT_FALSE(b->EnviarDadosETALVOR(1, QStringLiteral("304"), mensagens));
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro ao enviar pagamento: o sequencialPagamentoEmpenho \"00001\" "
-                                                    "(ORDPGSEQ) da parcela de pagamento 304 não é um número válido!")});
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro ao enviar pagamento: Registro PK_SUBORD 304: "
+                                                    "sequencialPagamentoEmpenho (ORDPGSEQ) (\"00001\") não é um número válido")});
     EXPECT_TRUE(amb.Documentos().isEmpty());
 }
 
@@ -123,8 +116,8 @@ TEST_P(PagamentoTest, ElementThatIsNoIntegerEndsTheBuildWithItsMessage)
     auto b = amb.Builder<TEtalvorJsonPagamento>();
     b->FSequencia = 1;
     EXPECT_FALSE(b->EnviarDadosETALVOR(1, QStringLiteral("301"), mensagens));
-    ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro ao enviar pagamento: "))) << mensagens[0].toStdString();
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro ao enviar pagamento: Registro PK_SUBORD 301: a coluna ELEMENTO "
+                                                    "(\"XX\") não é um número inteiro válido")});
     EXPECT_TRUE(amb.Documentos().isEmpty());
 }
 
@@ -134,7 +127,7 @@ TEST_P(PagamentoTest, PartOfAnotherEntityIsNotFound)
     b->FSequencia = 1;
     Json::Value doc = Json::Value::object();
     EXPECT_FALSE(b->MontaJson(2, QStringLiteral("301"), mensagens, doc));
-    EXPECT_EQ(mensagens, (QStringList{SemSequencia(QStringLiteral("301")), kSemUnidade, kSemValor}));
+    EXPECT_EQ(mensagens, (QStringList{kSemUnidade, kSemValor}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, PagamentoTest, ::testing::ValuesIn(TestDatabase::modes()),

@@ -1,4 +1,6 @@
-#include "Apoio.h"
+#include "tests/support/ui/TelaTeste.h"
+
+#include <QElapsedTimer>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,7 +15,7 @@ public:
     void SetUp() override
     {
         static int argc = 1;
-        static char nome[] = "test_shell";
+        static char nome[] = "velmorask_test";
         static char* argv[] = {nome, nullptr};
         m_app = std::make_unique<QApplication>(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Velmorask"));
@@ -75,4 +77,16 @@ void ProcessaEventos()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+}
+
+bool EsperaAte(const std::function<bool()>& condicao, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > ms)
+            return condicao();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }

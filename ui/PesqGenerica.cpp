@@ -2,6 +2,7 @@
 
 #include "platform/db/MemDataSet.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/Paineis.h"
 #include "platform/ui/ZOMPDBGrid.h"
 #include "ui/Form.h"
 
@@ -128,10 +129,7 @@ TFrmPesqGenerica::TFrmPesqGenerica(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    PnTitulo = new QLabel(QStringLiteral("  Tipos"), this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setFixedHeight(30);
-    PnTitulo->setStyleSheet(QStringLiteral("background: rgb(83, 166, 167); color: white; font-weight: bold;"));
+    PnTitulo = CriaFaixaTitulo(this, QStringLiteral("PnTitulo"), QStringLiteral("  Tipos"), 30);
     layout->addWidget(PnTitulo);
 
     gridpesquisa = new QTableView(this);
@@ -144,18 +142,9 @@ TFrmPesqGenerica::TFrmPesqGenerica(QWidget* parent)
     gridpesquisa->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(gridpesquisa, 1);
 
-    auto* rodape = new QWidget(this);
-    auto* lr = new QHBoxLayout(rodape);
-    lr->addStretch(1);
-    BtnOk = new QPushButton(QStringLiteral("&Confirmar"), rodape);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnCancel = new QPushButton(QStringLiteral("Fecha&r"), rodape);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnOk->setAutoDefault(false);
-    BtnCancel->setAutoDefault(false);
-    lr->addWidget(BtnOk);
-    lr->addWidget(BtnCancel);
-    layout->addWidget(rodape);
+    BtnOk = CriaBotao(this, QStringLiteral("BtnOk"), QStringLiteral("&Confirmar"));
+    BtnCancel = CriaBotao(this, QStringLiteral("BtnCancel"), QStringLiteral("Fecha&r"));
+    layout->addLayout(LinhaBotoes({BtnOk, BtnCancel}));
 
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmPesqGenerica::BtnCancelClick);

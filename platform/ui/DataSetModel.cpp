@@ -25,18 +25,32 @@ TDataSetModel::Linha TDataSetModel::LeAtual()
     return l;
 }
 
+void TDataSetModel::SetColunas(std::vector<Coluna> colunas)
+{
+    m_fixas = std::move(colunas);
+    Recarrega();
+}
+
 void TDataSetModel::Recarrega()
 {
     beginResetModel();
     m_colunas.clear();
     if (!m_ds || !m_ds->Active()) {
+        m_colunas.assign(m_fixas.size(), -1); // fixed columns keep their titles
         m_linhas.clear();
         endResetModel();
         return;
     }
-    for (int i = 0; i < m_ds->FieldCount(); ++i)
-        if (m_ds->Fields(i).Visible)
-            m_colunas.push_back(i);
+    if (m_fixas.empty()) {
+        for (int i = 0; i < m_ds->FieldCount(); ++i)
+            if (m_ds->Fields(i).Visible)
+                m_colunas.push_back(i);
+    } else {
+        for (const Coluna& c : m_fixas) {
+            const Field* f = m_ds->FindField(c.campo);
+            m_colunas.push_back(f ? f->Index() : -1);
+        }
+    }
     if (m_ds->State() == DataSetState::Browse) {
         m_linhas.clear();
         const int atual = m_ds->RecNo();
@@ -78,7 +92,8 @@ void TDataSetModel::RecarregaLinhaAtual()
 
 Field* TDataSetModel::CampoDaColuna(int coluna) const
 {
-    if (!m_ds || !m_ds->Active() || coluna < 0 || coluna >= static_cast<int>(m_colunas.size()))
+    if (!m_ds || !m_ds->Active() || coluna < 0 || coluna >= static_cast<int>(m_colunas.size())
+        || m_colunas[static_cast<size_t>(coluna)] < 0)
         return nullptr;
     return &m_ds->Fields(m_colunas[static_cast<size_t>(coluna)]);
 }
@@ -86,7 +101,7 @@ Field* TDataSetModel::CampoDaColuna(int coluna) const
 int TDataSetModel::ColunaDoCampo(const QString& nome) const
 {
     for (int c = 0; c < static_cast<int>(m_colunas.size()); ++c)
-        if (CampoDaColuna(c)->FieldName().compare(nome, Qt::CaseInsensitive) == 0)
+        if (const Field* f = CampoDaColuna(c); f && f->FieldName().compare(nome, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
 }
@@ -104,8 +119,8 @@ QVariant TDataSetModel::Valor(int linha, int coluna) const
         || coluna >= static_cast<int>(m_colunas.size()))
         return QVariant();
     const auto& v = m_linhas[static_cast<size_t>(linha)].valores;
-    const size_t f = static_cast<size_t>(m_colunas[static_cast<size_t>(coluna)]);
-    return f < v.size() ? v[f] : QVariant();
+    const int f = m_colunas[static_cast<size_t>(coluna)];
+    return f >= 0 && static_cast<size_t>(f) < v.size() ? v[static_cast<size_t>(f)] : QVariant();
 }
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const
@@ -146,6 +161,9 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation o, int role) con
         return QVariant();
     if (o == Qt::Vertical)
         return section + 1;
+    if (!m_fixas.empty())
+        return section >= 0 && section < static_cast<int>(m_fixas.size()) ? m_fixas[static_cast<size_t>(section)].titulo
+                                                                           : QVariant();
     Field* f = CampoDaColuna(section);
     if (!f)
         return QVariant();

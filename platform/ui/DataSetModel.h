@@ -1,5 +1,6 @@
 #pragma once
-// A Qt table model over a DataSet: one row per visible record, one column per visible field.
+// A Qt table model over a DataSet: one row per visible record, one column per visible field, or
+// the columns set by SetColunas (field and title each; a field the dataset lacks shows blank).
 // The model keeps a copy of the values read with the cursor (AfterScroll held back meanwhile);
 // whoever changes the dataset outside the views calls Recarrega().
 #include "platform/db/DataSet.h"
@@ -15,6 +16,13 @@ public:
     void SetDataSet(DataSet* ds);
     DataSet* GetDataSet() const { return m_ds; }
     bool Editavel = false;
+
+    struct Coluna {
+        QString campo;
+        QString titulo;
+    };
+    // Fixed columns in this order; an empty list shows every visible field under its label.
+    void SetColunas(std::vector<Coluna> colunas);
 
     // Reads every row again (the current row only while the dataset is editing).
     void Recarrega();
@@ -40,6 +48,7 @@ private:
     };
     Linha LeAtual();
     DataSet* m_ds = nullptr;
-    std::vector<int> m_colunas;        // field index of each column
+    std::vector<int> m_colunas;        // field index of each column (-1: the dataset lacks it)
+    std::vector<Coluna> m_fixas;
     std::vector<Linha> m_linhas;
 };

@@ -225,6 +225,8 @@ void TZOMPDBGridBase::currentChanged(const QModelIndex& current, const QModelInd
 
 void TZOMPDBGridBase::ClicaCelula(const QModelIndex& index)
 {
+    if (OnCellClick && index.isValid() && !OnCellClick(index))
+        return;
     DataSet* ds = GetDataSet();
     if (m_campoCK.isEmpty() || !CampoCKEditar || !ds || !ds->Active() || ds->IsEmpty() || !index.isValid())
         return;

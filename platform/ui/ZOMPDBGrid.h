@@ -60,6 +60,9 @@ public:
     // The owner's draw-cell event, after the standard drawing of a data cell.
     std::function<void(QPainter*, const QRect&, int coluna, Field*, const QStyleOptionViewItem&)> OnDrawColumnCell;
 
+    // The owner's cell-click event, before the tick toggles; false abandons the click silently.
+    std::function<bool(const QModelIndex&)> OnCellClick;
+
     // What a click on the cell does (also run after Tab, Enter, Page Up/Down, Up and Down).
     void ClicaCelula(const QModelIndex& index);
     bool Consulta() const { return m_consulta; }

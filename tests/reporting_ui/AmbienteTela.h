@@ -1,0 +1,60 @@
+#pragma once
+// What the screen tests share: an installation whose year's database is made from the fixtures of
+// the reporting screens, with the central, FireDAC and per-form settings data modules over it and
+// the wait window installed, as the program's start-up makes them.
+#include "data/DmFD.h"
+#include "data/DmIni.h"
+#include "data/Tdm.h"
+#include "data/ui/Aguarde.h"
+#include "tests/data/InstalacaoComBase.h"
+
+#include <memory>
+
+// The registers' scripts: entities with their groups and rights, the shared reporting tables.
+inline const QStringList kScriptsCadastros = {QStringLiteral("schema/core.sql"),      QStringLiteral("schema/log.sql"),
+                                             QStringLiteral("schema/fd.sql"),        QStringLiteral("schema/entidades.sql"),
+                                             QStringLiteral("schema/execucao_c.sql"), QStringLiteral("schema/audiencia.sql"),
+                                             QStringLiteral("data/core.sql")};
+
+struct AmbienteTela {
+    InstalacaoComBase base;
+    std::unique_ptr<Tdm> d;
+    std::unique_ptr<TDmFD> fd;
+    std::unique_ptr<TdmINI> ini;
+
+    explicit AmbienteTela(DbMode mode = DbMode::Embedded, const QStringList& scripts = kScriptsCadastros,
+                          const QString& extraIni = QString())
+        : base(mode, QStringLiteral("2025"), extraIni, scripts)
+    {
+        d = std::make_unique<Tdm>();
+        SetDm(d.get());
+        d->TelaCarregando = MostraCarregando;
+        d->DataModuleCreate();
+        fd = std::make_unique<TDmFD>();
+        SetDmFD(fd.get());
+        ini = std::make_unique<TdmINI>();
+        SetDmINI(ini.get());
+        AnoExercicio = 2025;
+    }
+    ~AmbienteTela()
+    {
+        MostraCarregando(false, QString(), 0, 0, 0);
+        SetDmINI(nullptr);
+        ini.reset();
+        SetDmFD(nullptr);
+        fd.reset();
+        SetDm(nullptr);
+        d.reset();
+        ZOMP_Usuario.clear();
+        ZOMP_Login.clear();
+    }
+    AmbienteTela(const AmbienteTela&) = delete;
+    AmbienteTela& operator=(const AmbienteTela&) = delete;
+
+    Connection& cnx() { return *d->Conexao; }
+    QString valor(const QString& sql, const ParamList& p = {})
+    {
+        const Row r = cnx().selectOne(sql, p);
+        return r.isEmpty() ? QString() : dbvalue::toString(r.values.at(0));
+    }
+};

@@ -123,6 +123,15 @@ QVariant TDataSetModel::Valor(int linha, int coluna) const
     return f >= 0 && static_cast<size_t>(f) < v.size() ? v[static_cast<size_t>(f)] : QVariant();
 }
 
+QVariant TDataSetModel::ValorCampo(int linha, const QString& campo) const
+{
+    const Field* f = m_ds && m_ds->Active() ? m_ds->FindField(campo) : nullptr;
+    if (!f || linha < 0 || linha >= static_cast<int>(m_linhas.size()))
+        return QVariant();
+    const auto& v = m_linhas[static_cast<size_t>(linha)].valores;
+    return static_cast<size_t>(f->Index()) < v.size() ? v[static_cast<size_t>(f->Index())] : QVariant();
+}
+
 int TDataSetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_linhas.size());

@@ -31,6 +31,8 @@ public:
     int ColunaDoCampo(const QString& nome) const;
     UpdateStatus StatusLinha(int linha) const;
     QVariant Valor(int linha, int coluna) const;
+    // A field's value in a row as last read, shown in a column or not (null when absent).
+    QVariant ValorCampo(int linha, const QString& campo) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -166,7 +166,8 @@ TfrmVisualizarInformacoes::~TfrmVisualizarInformacoes()
 {
     // The grids let go of the data sets before the data modules free them.
     for (auto& a : m_abas) {
-        a->grid->SetDataSet(nullptr);
+        if (a->grid)
+            a->grid->SetDataSet(nullptr);
         for (TZOMPDBGridConsulta* d : a->detalhes)
             d->SetDataSet(nullptr);
     }
@@ -740,18 +741,9 @@ QColor TfrmVisualizarInformacoes::CorTexto(int linha) const
     const TAba* a = const_cast<TfrmVisualizarInformacoes*>(this)->AbaAtual();
     if (!a || !a->grid)
         return Qt::black;
-    TDataSetModel* m = a->grid->Modelo();
-    auto valor = [m, linha](const QString& campo) {
-        // The model's copy of the row: drawing never moves the data set.
-        DataSet* d = m->GetDataSet();
-        Field* f = d ? d->FindField(campo) : nullptr;
-        if (!f)
-            return QString();
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->CampoDaColuna(c) == f)
-                return TDataSetModel::Texto(m->Valor(linha, c));
-        return QString();
-    };
+    // The model's copy of the row: drawing never moves the data set.
+    const TDataSetModel* m = a->grid->Modelo();
+    auto valor = [m, linha](const QString& campo) { return TDataSetModel::Texto(m->ValorCampo(linha, campo)); };
     QString feito;
     if (ModoCancelamento()) {
         feito = valor(kCancelouTce);

@@ -7,7 +7,6 @@
 #include <string>
 
 namespace {
-constexpr int kMaxScale = Decimal::kMaxScale;
 
 // Wide enough for any units at any scale of the other operand: |units| * 10^18 < 2^127.
 __extension__ typedef __int128 Wide;

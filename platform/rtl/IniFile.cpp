@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QByteArrayView>
+#include <QStringDecoder>
 
 namespace {
 const QByteArray kBom("\xEF\xBB\xBF", 3);
@@ -97,8 +98,11 @@ QString decodeLine(QByteArrayView bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+    if (bytes.isValidUtf8()) {
+        // A U+FEFF that starts a line is text: only the file's own mark was taken off.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return utf8(bytes);
+    }
     return fromWin1252(bytes.toByteArray());
 }
 } // namespace

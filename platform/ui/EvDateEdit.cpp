@@ -133,7 +133,7 @@ void TEvDateEdit::SetDateText(const QString& texto)
 
 void TEvDateEdit::SetDateValue(double v)
 {
-    m_valor = v <= evdate::DataVazia ? evdate::DataVazia : v;
+    m_valor = evdate::DeValor(v).isValid() ? v : evdate::DataVazia;
     Exibe(evdate::DeValor(m_valor));
 }
 

@@ -137,7 +137,8 @@ double ParaValor(const QDate& d)
 
 QDate DeValor(double v)
 {
-    if (v <= DataVazia)
+    // Not a number, or beyond 1e8 days (as FromTDateTime): no date.
+    if (!(v > DataVazia && v < 1e8))
         return QDate();
     return kZero.addDays(static_cast<qint64>(v));
 }

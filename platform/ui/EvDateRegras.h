@@ -45,7 +45,8 @@ struct Saida {
 Saida AoSair(const QString& texto, QChar sep, bool century, int overCentury, bool assumeDefault,
              bool seculoCurto, const QDate& hoje);
 
-// Day count with 1899-12-30 as day 0 (the empty date for an invalid QDate) and back.
+// Day count with 1899-12-30 as day 0 (the empty date for an invalid QDate) and back; a value that
+// is no date (the empty date or below, NaN, 1e8 days or more) gives an invalid QDate.
 double ParaValor(const QDate& d);
 QDate DeValor(double v);
 

@@ -405,3 +405,15 @@ TEST_F(IniFileTest, Win1252TextThatWouldReadBackAsOtherUtf8IsRefused)
     ini.WriteString("s", "sigla", QStringLiteral("Ãé")); // not UTF-8 once written: read back as it is
     EXPECT_EQ(IniFile(path()).ReadString("s", "sigla", ""), QStringLiteral("Ãé"));
 }
+
+TEST_F(IniFileTest, AMarkInsideTheFileIsText)
+{
+    // Only the file's first three bytes are its mark; a U+FEFF at the start of a later line is
+    // part of that line, as written.
+    writeBytes("\xEF\xBB\xBF[A]\r\n\xEF\xBB\xBFk=1\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.ReadSection("A"), QStringList{QStringLiteral("\uFEFFk")});
+    EXPECT_EQ(ini.ReadString("A", "k", "-"), QStringLiteral("-"));
+    ini.WriteString("A", QStringLiteral("\uFEFFnovo"), QStringLiteral("2"));
+    EXPECT_EQ(IniFile(path()).ReadString("A", QStringLiteral("\uFEFFnovo"), "-"), QStringLiteral("2"));
+}

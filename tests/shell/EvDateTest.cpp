@@ -7,6 +7,9 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 const QDate kHoje(2026, 3, 30);
 
@@ -62,6 +65,9 @@ TEST(EvDateRegras, NormalizaEAnalisa)
     EXPECT_EQ(evdate::ParaValor(QDate(1899, 12, 30)), 0.0);
     EXPECT_EQ(evdate::DeValor(45658.0), QDate(2025, 1, 1));
     EXPECT_EQ(evdate::DeValor(evdate::DataVazia), QDate());
+    // Once an undefined conversion of the double.
+    for (const double nenhuma : {6.41238e+294, 1e8, -1e300, std::nan(""), std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(evdate::DeValor(nenhuma), QDate()) << nenhuma;
 }
 
 TEST(EvDateRegras, GradeDe42DiasComecaNoDomingo)
@@ -123,6 +129,11 @@ TEST_F(EvDateEditTest, UmCampoNovoEstaVazio)
     sai(&e);
     EXPECT_TRUE(e.EmptyDate());
     EXPECT_EQ(e.text(), QString());
+    for (const double nenhuma : {1e300, std::nan("")}) {
+        e.SetDateValue(nenhuma);
+        EXPECT_TRUE(e.EmptyDate()) << nenhuma;
+        EXPECT_FALSE(e.Data().isValid());
+    }
 }
 
 TEST_F(EvDateEditTest, AoSairCompletaEMostraAData)

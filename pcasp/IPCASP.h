@@ -28,16 +28,6 @@ private:
     QString m_mensagem;
 };
 
-// An operation of the service whose rules this build does not carry yet.
-class EPCASPNaoDisponivel : public EPCASP {
-public:
-    explicit EPCASPNaoDisponivel(const QString& operacao);
-    const QString& Operacao() const { return m_operacao; }
-
-private:
-    QString m_operacao;
-};
-
 // What the service needs of the database. The result of a SELECT is a self-describing row set:
 // `Dados` receives the field definitions and every row (an empty result keeps the definitions).
 class IPCASPDataAccess {
@@ -79,6 +69,9 @@ public:
     virtual void SetFILTRO_BALCO_PATRIM_V(const QString& Value) = 0;
     virtual void SetFILTRO_BALCO_PATRIM_C(const QString& Value) = 0;
 };
+
+// Caption of a category of the detailed spending-limit filter (0 to 15); empty for any other code.
+QString DescricaoLimiteDetalhado(int codigo);
 
 // The rules service of the public-sector chart of accounts for the client's state and exercise.
 // The order of the operations is part of the interface. "Lista" arguments are the user-interface

@@ -1,38 +1,12 @@
 #include "pcasp/TPCASP.h"
 
+#include "pcasp/DadosPCASP.h"
 #include "pcasp/PCASPTexto.h"
 #include "platform/rtl/Strings.h"
 #include "pcasp/contacorrente/CamposContaCorrente.h"
 #include "platform/db/MemDataSet.h"
 
-EPCASPNaoDisponivel::EPCASPNaoDisponivel(const QString& operacao)
-    : EPCASP(QStringLiteral("A operação \"%1\" do serviço PCASP não está disponível nesta versão do sistema.")
-                 .arg(operacao)),
-      m_operacao(operacao)
-{
-}
-
 namespace {
-
-// Text of a field of the first row; empty when there is no row or no such field.
-QString TextoCampo(MemDataSet& ds, const QString& campo)
-{
-    if (!ds.Active() || ds.IsEmpty())
-        return QString();
-    Field* f = ds.FindField(campo);
-    if (!f)
-        return QString();
-    ds.First();
-    return f->AsString();
-}
-
-QString PrimeiroTexto(MemDataSet& ds)
-{
-    if (!ds.Active() || ds.IsEmpty() || ds.FieldCount() == 0)
-        return QString();
-    ds.First();
-    return ds.Fields(0).AsString();
-}
 
 const QString kUF_SP = QStringLiteral("SP");
 
@@ -208,32 +182,3 @@ void TPCASP::Assign(std::shared_ptr<IPCASP>& pObj)
     // The cache is never copied: the target loads its own on first use.
     alvo->_CdsNMSC = std::make_unique<MemDataSet>();
 }
-
-// Operations whose rules this build does not carry yet: each reports that it is not available.
-#define PCASP_NAO_DISPONIVEL(nome) throw EPCASPNaoDisponivel(QStringLiteral(nome))
-
-int TPCASP::GetVersaoEvento() { PCASP_NAO_DISPONIVEL("GetVersaoEvento"); }
-bool TPCASP::VersaoEventoMinima(int) { PCASP_NAO_DISPONIVEL("VersaoEventoMinima"); }
-void TPCASP::GetContasDespesa(const QString&, std::shared_ptr<IPCASPDespesaResult>&) { PCASP_NAO_DISPONIVEL("GetContasDespesa"); }
-void TPCASP::GetContasReceita(const QString&, std::shared_ptr<IPCASPReceitaResult>&) { PCASP_NAO_DISPONIVEL("GetContasReceita"); }
-bool TPCASP::UtilizaPcaspDetalhado() { PCASP_NAO_DISPONIVEL("UtilizaPcaspDetalhado"); }
-int TPCASP::GetNiveisReceita() { PCASP_NAO_DISPONIVEL("GetNiveisReceita"); }
-QString TPCASP::GetMascaraReceita() { PCASP_NAO_DISPONIVEL("GetMascaraReceita"); }
-QString TPCASP::GetMascaraFonte() { PCASP_NAO_DISPONIVEL("GetMascaraFonte"); }
-int TPCASP::GetTamanhoSubdesdobro(const QString&) { PCASP_NAO_DISPONIVEL("GetTamanhoSubdesdobro"); }
-QString TPCASP::GetContaContrapartida(const QString&) { PCASP_NAO_DISPONIVEL("GetContaContrapartida"); }
-void TPCASP::GetCamposMSC(int, const QString&, QVariant&) { PCASP_NAO_DISPONIVEL("GetCamposMSC"); }
-void TPCASP::GetCamposMSCTipoEmpresa(int, const QString&, QVariant&) { PCASP_NAO_DISPONIVEL("GetCamposMSCTipoEmpresa"); }
-void TPCASP::GetArqAux(const QString&, QVariant&) { PCASP_NAO_DISPONIVEL("GetArqAux"); }
-void TPCASP::GetFiltroRecursoLivre(const QString&, QString&) { PCASP_NAO_DISPONIVEL("GetFiltroRecursoLivre"); }
-bool TPCASP::CatecExiste(const QString&, bool) { PCASP_NAO_DISPONIVEL("CatecExiste"); }
-void TPCASP::GetFiltroCatec(const QString&, const QString&, QString&) { PCASP_NAO_DISPONIVEL("GetFiltroCatec"); }
-void TPCASP::CarregaFiltroCovidEmendas(const QString&, quint8, QObject*, QString&) { PCASP_NAO_DISPONIVEL("CarregaFiltroCovidEmendas"); }
-void TPCASP::CarregaFiltroLimites(const QString&, quint8, QObject*, QString&) { PCASP_NAO_DISPONIVEL("CarregaFiltroLimites"); }
-void TPCASP::CarregaFiltroLimitesDetalhado(const QString&, const QString&, quint8, QObject*, QString&) { PCASP_NAO_DISPONIVEL("CarregaFiltroLimitesDetalhado"); }
-bool TPCASP::ExisteMovimento(quint8, const QString&) { PCASP_NAO_DISPONIVEL("ExisteMovimento"); }
-bool TPCASP::CarregaCOFonteNatureza(QObject*, const QString&, const QString&, const QString&, const QString&, int) { PCASP_NAO_DISPONIVEL("CarregaCOFonteNatureza"); }
-bool TPCASP::CarregaCOFonte(QObject*, const QString&, int) { PCASP_NAO_DISPONIVEL("CarregaCOFonte"); }
-void TPCASP::GetListaCatec(MemDataSet&) { PCASP_NAO_DISPONIVEL("GetListaCatec"); }
-bool TPCASP::TestaModalidadeElemento(const QString&) { PCASP_NAO_DISPONIVEL("TestaModalidadeElemento"); }
-bool TPCASP::UtilizaFonteSTN() { PCASP_NAO_DISPONIVEL("UtilizaFonteSTN"); }

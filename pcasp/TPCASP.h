@@ -70,6 +70,14 @@ private:
     void CarregaUFPadrao();
     bool ConsultaUtilizaPcasp();
     void DefineFiltroFonte(const QString& CNPJFonteMG);
+    // The data access; EPCASP for the empty object, which has none.
+    IPCASPDataAccess& Acesso() const;
+    // The exercise year as an integer (the integer conversion error for any other text).
+    int Ano() const;
+    // The client's state as a state value; EPCASP for a code that is none of the 27.
+    TPCASPUF UFCliente() const;
+    // The national expense-nature structure of the exercise, loaded on first use and kept.
+    MemDataSet& CarregaNMSC();
 
     std::shared_ptr<IPCASPDataAccess> FDataAccess;
     bool FPCASPAtivo = false;

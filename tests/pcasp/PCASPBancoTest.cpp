@@ -576,7 +576,7 @@ TEST_P(PCASPFiltro, ErrorGivesAnEmptyTextAndAMessage)
     Abre(kPrincipal);
     Sessao();
     auto m = Servico(8, true);
-    ON_CALL(*m, GetNiveisReceita()).WillByDefault([]() -> int { throw EPCASPNaoDisponivel(QStringLiteral("GetNiveisReceita")); });
+    ON_CALL(*m, GetNiveisReceita()).WillByDefault([]() -> int { throw EPCASP(QStringLiteral("falha na consulta dos níveis")); });
     Cliente(QStringLiteral("SE"), QStringLiteral("2025"));
     EXPECT_EQ(Filtro("R", "V", QStringLiteral("1.1.1.2.50.0.1")), QString());
     ASSERT_EQ(mensagens.size(), 1u);

@@ -74,8 +74,8 @@ public:
 QString DescricaoLimiteDetalhado(int codigo);
 
 // The rules service of the public-sector chart of accounts for the client's state and exercise.
-// The order of the operations is part of the interface. "Lista" arguments are the user-interface
-// lists or controls that an operation fills or reads.
+// The order of the operations is part of the interface. "Lista" arguments are the lists of
+// pcasp/ListasPCASP.h that an operation fills or reads; any other object is left alone.
 class IPCASP {
 public:
     virtual ~IPCASP() = default;

@@ -38,6 +38,23 @@ QString LikeCatec(const QString& prefixo)
     return QStringLiteral(" TABCATEC.CATEC LIKE ") + QuotedStr(prefixo + u'%') + u' ';
 }
 
+// The budget movements of a month, after the ledger: commitments, liquidations, payments and
+// revenue, each with the allocation (b) that tells budget lines from extra-budgetary ones.
+struct Movimento {
+    const char* coluna;
+    const char* origem;
+    const char* dotacao;
+    const char* valor;
+    const char* data;
+};
+
+const Movimento kMovimentos[] = {
+    {"a.pkemp", "despes a", "desdis", "a.vadem", "a.datae"},
+    {"v.pkemp", "viewliq v inner join despes a on a.pkemp = v.pkemp", "desdis", "v.vadem", "v.datae"},
+    {"a.nlanc", "desald a", "desdis", "a.valor", "a.dtlan"},
+    {"a.nlanc", "recalp a", "recdis", "a.valor", "a.dtlan"},
+};
+
 // The entity condition of ExisteMovimento over the column named.
 QString CondicaoEmpresa(const QString& Empresa, const char* coluna)
 {
@@ -170,29 +187,16 @@ bool TPCASP::ExisteMovimento(quint8 Mes, const QString& Empresa)
         + QStringLiteral("and (cast(a.debit as numeric(14,2)) > 0  or cast(a.credi as numeric(14,2)) > 0) "
                          "and extract(month from a.dtlan) = '%1'")
               .arg(mm);
-    const QString empenhos =
-        QStringLiteral("select first 1 a.pkemp from despes a inner join desdis b on b.ficha = a.ficha where b.extra = 'N' "
-                       "and cast(a.vadem as numeric(14,2)) > 0 and extract(month from a.datae) = '%1' ")
-            .arg(mm)
-        + CondicaoEmpresa(Empresa, "b.empresa");
-    const QString liquidacoes =
-        QStringLiteral("select first 1 v.pkemp from viewliq v inner join despes a on a.pkemp = v.pkemp inner join desdis b "
-                       "on b.ficha = a.ficha where b.extra = 'N' and cast(v.vadem as numeric(14,2)) > 0 and "
-                       "extract(month from v.datae) = '%1' ")
-            .arg(mm)
-        + CondicaoEmpresa(Empresa, "b.empresa");
-    const QString pagamentos =
-        QStringLiteral("select first 1 a.nlanc from desald a inner join desdis b on b.ficha = a.ficha where b.extra = 'N' "
-                       "and cast(a.valor as numeric(14,2)) > 0 and extract(month from a.dtlan) = '%1' ")
-            .arg(mm)
-        + CondicaoEmpresa(Empresa, "b.empresa");
-    const QString receitas =
-        QStringLiteral("select first 1 a.nlanc from recalp a inner join recdis b on b.ficha = a.ficha where b.extra = 'N' "
-                       "and cast(a.valor as numeric(14,2)) > 0 and extract(month from a.dtlan) = '%1' ")
-            .arg(mm)
-        + CondicaoEmpresa(Empresa, "b.empresa");
-    for (const QString& sql : {lancamentos, empenhos, liquidacoes, pagamentos, receitas})
+    if (existe(lancamentos))
+        return true;
+    for (const Movimento& m : kMovimentos) {
+        const QString sql = QStringLiteral("select first 1 %1 from %2 inner join %3 b on b.ficha = a.ficha where b.extra = "
+                                           "'N' and cast(%4 as numeric(14,2)) > 0 and extract(month from %5) = '%6' ")
+                                .arg(QLatin1String(m.coluna), QLatin1String(m.origem), QLatin1String(m.dotacao),
+                                     QLatin1String(m.valor), QLatin1String(m.data), mm)
+                            + CondicaoEmpresa(Empresa, "b.empresa");
         if (existe(sql))
             return true;
+    }
     return false;
 }

@@ -7,11 +7,6 @@
 
 namespace {
 
-std::array<QString, 3> Flags(const char* r, const char* d, const char* p)
-{
-    return {QString::fromLatin1(r), QString::fromLatin1(d), QString::fromLatin1(p)};
-}
-
 TEST(ConsultasPCASP, Revenue_levels_by_structure_state_and_exercise)
 {
     struct Caso {

@@ -17,6 +17,12 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
+// An ESTADOS_PCASP row: the standard-table flags of revenue, expense and chart.
+inline std::array<QString, 3> Flags(const char* r, const char* d, const char* p)
+{
+    return {QString::fromLatin1(r), QString::fromLatin1(d), QString::fromLatin1(p)};
+}
+
 // ESTADOS_PCASP flags (revenue, expense, chart); nullopt: the state has no row.
 inline std::unique_ptr<TPCASP> Servico(const QString& estado, const QString& exercicio,
                                        std::optional<std::array<QString, 3>> flags = std::nullopt)

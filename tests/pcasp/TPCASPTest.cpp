@@ -1,6 +1,7 @@
 #include "FakeDataAccess.h"
 #include "MockPCASP.h"
 #include "PCASPTesteConfig.h"
+#include "ServicoTeste.h"
 
 #include "pcasp/TPCASP.h"
 #include "pcasp/contacorrente/CamposContaCorrente.h"
@@ -16,11 +17,6 @@ std::shared_ptr<FakeDataAccess> Acesso(std::optional<std::array<QString, 3>> fla
     auto a = std::make_shared<FakeDataAccess>();
     a->flags = flags;
     return a;
-}
-
-std::array<QString, 3> Flags(const char* r, const char* d, const char* p)
-{
-    return {QString::fromLatin1(r), QString::fromLatin1(d), QString::fromLatin1(p)};
 }
 
 TEST(TPCASP, CarregaUFPadraoStateRules)

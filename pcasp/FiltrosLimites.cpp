@@ -20,7 +20,7 @@ struct Regra {
     int anoDe;
     int anoAte;
     const char* estados;  // nullptr: any state
-    int parte;            // 0 whole, 1 over Alias, 2 over Alias2
+    int lado;             // 0 whole, 1 over Alias, 2 over Alias2
     Tem a;
     Tem b;
     const char* texto;
@@ -130,7 +130,7 @@ const Regra kRegras[] = {
      "(({A}.fonte_stn like '_.622%') or ({A}.fonte_stn like '_.621%') or ({A}.fonte_stn like '_.600%') or ({A}.fonte_stn like '_.601%') or ({A}.fonte_stn like '_.631%') or ({A}.fonte_stn like '_.632%') or ({A}.fonte_stn like '_.633%') or ({A}.fonte_stn like '_.634%') or ({A}.fonte_stn like '_.635%') or ({A}.fonte_stn like '_.659%') or ({A}.fonte_stn like '_.707%') or ((({A}.fonte_stn like '2.500%') OR ({A}.fonte_stn like '2.502%') OR ({A}.fonte_stn like '2.503%')) and coalesce({A}.COMPFR_STN, '0') = '1002'))"},
     {"LIM7", MIN, MAX, nullptr, 0, Q, Q, "({A}.CONTA IS NOT NULL and [U:{A}])"},
 
-    // ---- CarregaFiltroLimitesDetalhado: part 1 over Alias (CFPRO), part 2 over Alias2 (CFPRO_ANT) ----
+    // ---- CarregaFiltroLimitesDetalhado: side 1 over Alias (CFPRO), side 2 over Alias2 (CFPRO_ANT) ----
     {"DET0", MIN, MAX, nullptr, 1, S, Q, "([EDU:{A}.CFPRO] AND {A}.TIPO_ZOMP IN ('CR') AND [MDE:{A}])"},
     {"DET0", MIN, MAX, nullptr, 2, Q, S, "([R][EDU:{B}.CFPRO_ANT] AND {B}.TIPO_ZOMP IN ('CR') AND [MDE:{B}])"},
     {"DET1", MIN, MAX, nullptr, 1, S, Q, "([EDU:{A}.CFPRO] AND {A}.TIPO_ZOMP IN ('PE') AND [MDE:{A}])"},
@@ -270,9 +270,9 @@ bool Tem_(Tem t, const QString& alias)
     return t == Tem::Qualquer || (t == Tem::Sim) == !alias.isEmpty();
 }
 
-bool Aplica(const Regra& r, const QString& chave, int parte, const Contexto& c)
+bool Aplica(const Regra& r, const QString& chave, int lado, const Contexto& c)
 {
-    return chave == QLatin1String(r.chave) && r.parte == parte && c.ano >= r.anoDe && c.ano <= r.anoAte
+    return chave == QLatin1String(r.chave) && r.lado == lado && c.ano >= r.anoDe && c.ano <= r.anoAte
            && regras::EstaEm(r.estados, c.uf) && Tem_(r.a, c.a) && Tem_(r.b, c.b);
 }
 
@@ -314,11 +314,11 @@ QString Resolve(const QString& chave, const QStringList& argumentos, const Conte
 {
     if (nivel > 8)
         throw std::logic_error(("filter rule: blocks nest too deep at " + chave).toStdString());
-    QStringList partes;
+    QStringList lados;
     bool algumaRegra = false;
-    for (int parte = 0; parte <= 2; ++parte) {
+    for (int lado = 0; lado <= 2; ++lado) {
         for (const Regra& r : kRegras) {
-            if (!Aplica(r, chave, parte, c))
+            if (!Aplica(r, chave, lado, c))
                 continue;
             algumaRegra = true;
             QString texto = QString::fromUtf8(r.texto);
@@ -326,13 +326,13 @@ QString Resolve(const QString& chave, const QStringList& argumentos, const Conte
                 texto.replace(QStringLiteral("$%1").arg(n), argumentos.at(n - 1));
             texto = ExpandeBlocos(texto, c, nivel);
             if (!texto.isEmpty())
-                partes << texto;
+                lados << texto;
             break;
         }
     }
     if (!algumaRegra && nivel > 0)
         throw std::logic_error(("filter rule: no rule for block " + chave).toStdString());
-    QString r = partes.join(QStringLiteral(" OR "));
+    QString r = lados.join(QStringLiteral(" OR "));
     if (nivel == 0)
         r.replace(QStringLiteral("{A}"), c.a).replace(QStringLiteral("{B}"), c.b);
     return r;

@@ -2,12 +2,12 @@
 // Conditions of the spending-limit and resource filters: one table of rules read by one resolver.
 //
 // A rule is a key (a category of one of the three category lists, or a named block), an exercise
-// band, a set of states, a part and the aliases it needs, and an SQL text:
+// band, a set of states, a side and the aliases it needs, and an SQL text:
 //   {A} / {B}      the aliases the caller passed (Alias, Alias2), trimmed and checked;
 //   [NAME:x|y]     the block NAME resolved for the same exercise, state and aliases, with $1 and $2
 //                  of its text replaced by the arguments x and y (blocks nest).
-// A key's condition is the text of the first rule that applies for each of its parts (0 the
-// whole condition, 1 the part over Alias, 2 the part over Alias2); the parts found are joined by
+// A key's condition is the text of the first rule that applies for each of its sides (0 the
+// whole condition, 1 the side over Alias, 2 the side over Alias2); the sides found are joined by
 // " OR ". A key without a rule that applies gives the empty text.
 #include <QString>
 

@@ -128,7 +128,7 @@ TEST(FiltrosLimites, Source_tests_change_at_the_exercise_bands)
     EXPECT_EQ(Filtro(*Servico("SE", "2021"), "A", 1, 2).count(QLatin1String("LIKE")), 6);
     EXPECT_TRUE(Filtro(*Servico("SE", "2021"), "A", 1, 2).contains(QLatin1String("'_.129.0060%'")));
     EXPECT_EQ(Filtro(*Servico("SE", "2021"), "A", 1, 3).count(QLatin1String("LIKE")), 6);
-    // Code 0 of the detailed list with the second alias only: its part alone, no leading OR, and
+    // Code 0 of the detailed list with the second alias only: its side alone, no leading OR, and
     // without the ledger-account test of the missing first alias.
     const QString soB = Detalhado(*Servico("SE", "2022"), "", "B", 0);
     EXPECT_FALSE(soB.contains(QLatin1String("BALCO")));

@@ -60,6 +60,27 @@ AoSair(F) -> AoSair<F>;
 
 } // namespace
 
+// One send or preview: the record read by its validation is kept for its building.
+class TEtalvorJsonPadrao::TDocumento {
+public:
+    explicit TDocumento(TEtalvorJsonPadrao& aBuilder)
+        : m_builder(aBuilder)
+    {
+        m_builder.FRegistroDocumento.reset();
+        m_builder.FDocumentoAberto = true;
+    }
+    ~TDocumento()
+    {
+        m_builder.FDocumentoAberto = false;
+        m_builder.FRegistroDocumento.reset();
+    }
+    TDocumento(const TDocumento&) = delete;
+    TDocumento& operator=(const TDocumento&) = delete;
+
+private:
+    TEtalvorJsonPadrao& m_builder;
+};
+
 TEtalvorJsonPadrao::TEtalvorJsonPadrao(Connection* aFDCnx, TCadCli* aCadcli, TFluxoZOMP* aFluxoZOMP)
     : FDMQry(std::make_unique<MemDataSet>())
     , FCnx(aFDCnx)
@@ -108,15 +129,23 @@ QString TEtalvorJsonPadrao::TextoEnvio(Json::Value aDocumento, Json::Style aEsti
     return Json::DumpText(aDocumento, aEstilo);
 }
 
-QString TEtalvorJsonPadrao::WebServiceAmbiente() const
+const EtalvorConfiguracao& TEtalvorJsonPadrao::ConfiguracaoDaExecucao()
 {
-    const EtalvorConfiguracao c = TZOMPEtalvorRequest::Configuracao();
+    if (!FConfiguracao)
+        FConfiguracao = TZOMPEtalvorRequest::Configuracao();
+    return *FConfiguracao;
+}
+
+QString TEtalvorJsonPadrao::WebServiceAmbiente()
+{
+    const EtalvorConfiguracao& c = ConfiguracaoDaExecucao();
     return FHomologa ? c.WebServiceHomologacao : c.WebServiceProducao;
 }
 
 bool TEtalvorJsonPadrao::ProcessaEnvio(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
     const AoSair limpa{[this] { RemoveArquivosBaixados(); }};
+    const TDocumento documentoAberto(*this);
     Json::Value documento = Json::Value::object();
     if (!ValidaDados(aEntidade, aFiltroRegistro, aMensagensRetorno))
         return false;
@@ -197,7 +226,7 @@ bool TEtalvorJsonPadrao::ObtemToken(int aEntidade, QStringList& aMensagensRetorn
         AbreRegistro(QStringLiteral("SELECT NOME, CODLO_TCE, TOKEN_TCE, TOKEN_TCE_HOMOLOGACAO FROM TABEMPRESA "
                                     "WHERE EMPRESA = :EMPRESA"),
                      {{QStringLiteral("EMPRESA"), aEntidade}}, QStringLiteral("EMPRESA ") + QString::number(aEntidade));
-    const EtalvorConfiguracao config = TZOMPEtalvorRequest::Configuracao();
+    const EtalvorConfiguracao& config = ConfiguracaoDaExecucao();
     FRepresentanteUsuario = config.RepresentanteUsuario;
     FRepresentanteSenha = config.RepresentanteSenha;
 
@@ -239,6 +268,7 @@ QString TEtalvorJsonPadrao::VisualizarJson(int aEntidade, QStringList& aMensagen
                                            const QString& aFiltroRegistro)
 {
     const AoSair limpa{[this] { RemoveArquivosBaixados(); }};
+    const TDocumento documentoAberto(*this);
     FWebService = WebServiceAmbiente();
     if (!ValidaDados(aEntidade, aFiltroRegistro, aMensagensRetorno))
         return {};
@@ -329,9 +359,17 @@ QString TEtalvorJsonPadrao::TChaveRegistro::Nome() const
 TRegistroEtalvor TEtalvorJsonPadrao::RegistroDoDocumento(const TChaveRegistro& aChave,
                                                          const std::function<TRegistroEtalvor()>& aConsulta)
 {
-    if (FDMQry && FDMQry->Active())
-        return FIndiceCache.Localiza(*FDMQry, aChave.Colunas, aChave.Valores, aChave.Nome());
-    return aConsulta();
+    const auto mesmaChave = [&aChave](const TChaveRegistro& c) {
+        return c.Colunas == aChave.Colunas && c.Valores == aChave.Valores;
+    };
+    if (FDocumentoAberto && FRegistroDocumento && mesmaChave(FRegistroDocumento->Chave))
+        return FRegistroDocumento->Registro;
+    TRegistroEtalvor r = FDMQry && FDMQry->Active()
+                             ? FIndiceCache.Localiza(*FDMQry, aChave.Colunas, aChave.Valores, aChave.Nome())
+                             : aConsulta();
+    if (FDocumentoAberto)
+        FRegistroDocumento = TRegistroLido{aChave, r};
+    return r;
 }
 
 TRegistroEtalvor TEtalvorJsonPadrao::RegistroDoDocumento(const TChaveRegistro& aChave, const QString& aSQL,

@@ -135,9 +135,11 @@ protected:
         // Names the record in messages: "PK_VIEWLIQ 201", "PKEMP 5, NUMSUB 2".
         QString Nome() const;
     };
-    // The record of aChave (see reporting/core/RegistroEtalvor.h): from FDMQry when a caller has
-    // loaded it (open), found through an index by aChave's columns; otherwise aConsulta reads it.
-    // The cache is left loaded, unfiltered, its cursor where it was.
+    // The record of aChave (see reporting/core/RegistroEtalvor.h), read once per document: within
+    // one EnviarDadosETALVOR or VisualizarJson, ValidaDados and MontaJson get the record the first
+    // of them read. From FDMQry when a caller has loaded it (open), found through an index by
+    // aChave's columns; otherwise aConsulta reads it. The cache is left loaded, unfiltered, its
+    // cursor where it was.
     TRegistroEtalvor RegistroDoDocumento(const TChaveRegistro& aChave,
                                          const std::function<TRegistroEtalvor()>& aConsulta);
     // The same where the builder's query is aSQL with aParametros (its first row is the record).
@@ -181,7 +183,21 @@ private:
     static QString TextoEnvio(Json::Value aDocumento, Json::Style aEstilo);
     void GravaArquivoResposta(const std::optional<Json::Value>& aResposta) const;
     void LeCodigosRetorno(const std::optional<Json::Value>& aResposta);
-    QString WebServiceAmbiente() const;
+    QString WebServiceAmbiente();
+    // Settings of the court service for this run (base URLs, representative login): read by the
+    // first record that needs them and kept for the builder's life (one run); the next run's
+    // builder reads them again.
+    const EtalvorConfiguracao& ConfiguracaoDaExecucao();
+
+    // While one send or preview is under way: the record its validation read, for its building.
+    class TDocumento;
+    struct TRegistroLido {
+        TChaveRegistro Chave;
+        TRegistroEtalvor Registro;
+    };
+    bool FDocumentoAberto = false;
+    std::optional<TRegistroLido> FRegistroDocumento;
+    std::optional<EtalvorConfiguracao> FConfiguracao;
 
     TIndiceRegistros FIndiceCache; // FDMQry's rows by the key of the last search
     void RemoveArquivosBaixados();

@@ -163,6 +163,82 @@ TEST_P(PipelineTest, EntityWithoutTokenOrCodeGetsItsMessagesAndNothingIsPosted)
     EXPECT_TRUE(amb.court.requests().isEmpty());
 }
 
+// A builder that reads its record through the base in both validation and building, counting
+// the reads of the database.
+class TBuilderLeitura : public TEtalvorJsonPadrao {
+public:
+    using TEtalvorJsonPadrao::TEtalvorJsonPadrao;
+    int leituras = 0;
+
+    QString GetURI() override { return kCaminhoEmpenho; }
+    bool ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override
+    {
+        aMensagensRetorno.clear();
+        Verifica(Registro(aFiltroRegistro), {{TVerificacao::Vazio, "LEI", QStringLiteral("Sem lei")}}, aMensagensRetorno);
+        return aMensagensRetorno.isEmpty();
+    }
+    bool MontaJson(int, const QString& aFiltroRegistro, QStringList&, Json::Value& aJson) override
+    {
+        const TRegistroEtalvor r = Registro(aFiltroRegistro);
+        FChave = r.Texto(QStringLiteral("PK_AUTORCAM"));
+        aJson["numeroLei"] = Json::Text(r.Texto(QStringLiteral("LEI")));
+        return true;
+    }
+    void GravaProtocolo() override {}
+
+private:
+    TRegistroEtalvor Registro(const QString& aFiltro)
+    {
+        return RegistroDoDocumento({{QStringLiteral("PK_AUTORCAM")}, {aFiltro}}, [&] {
+            ++leituras;
+            return AbreRegistro(QStringLiteral("SELECT PK_AUTORCAM, LEI FROM AUTORCAM WHERE PK_AUTORCAM = :PK"),
+                                {{QStringLiteral("PK"), aFiltro}}, QStringLiteral("PK_AUTORCAM ") + aFiltro);
+        });
+    }
+};
+
+TEST_P(PipelineTest, ValidationAndBuildingOfOneDocumentShareOneRead)
+{
+    TBuilderLeitura b(amb.cnx.get(), amb.cadcli.get(), nullptr);
+    ASSERT_TRUE(b.EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens)) << mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(b.leituras, 1);
+    EXPECT_FALSE(b.VisualizarJson(1, mensagens, QStringLiteral("501")).isEmpty());
+    EXPECT_EQ(b.leituras, 2);
+    // A change between two documents is seen by the next one.
+    amb.cnx->execute(QStringLiteral("UPDATE AUTORCAM SET LEI = '3.003/2025' WHERE PK_AUTORCAM = 501"));
+    EXPECT_TRUE(b.VisualizarJson(1, mensagens, QStringLiteral("501")).contains(QStringLiteral("3.003/2025")));
+    EXPECT_EQ(b.leituras, 3);
+    // Outside a send or a preview every call reads.
+    Json::Value doc = Json::Value::object();
+    EXPECT_TRUE(b.ValidaDados(1, QStringLiteral("501"), mensagens));
+    EXPECT_TRUE(b.MontaJson(1, QStringLiteral("501"), mensagens, doc));
+    EXPECT_EQ(b.leituras, 5);
+}
+
+TEST_P(PipelineTest, SettingsAreReadOncePerRunAndAgainByTheNextRun)
+{
+    int leituras = 0;
+    TZOMPEtalvorRequest::SetConfiguracao([&leituras] {
+        ++leituras;
+        return ConfiguracaoEtalvorInstalacao();
+    });
+    auto b = amb.Builder();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens)) << mensagens.join(u'\n').toStdString();
+    EXPECT_TRUE(b->VisualizarJson(1, mensagens, QStringLiteral("501")).startsWith(amb.court.baseUrl() + kCaminhoEmpenho));
+    EXPECT_EQ(leituras, 1);
+
+    // Changed between runs: this run keeps what it read, the next run reads the new base URL.
+    const QString outra = QStringLiteral("http://localhost:%1").arg(amb.court.port());
+    amb.EscreveIni(outra, outra);
+    EXPECT_TRUE(b->VisualizarJson(1, mensagens, QStringLiteral("501")).startsWith(amb.court.baseUrl() + kCaminhoEmpenho));
+    auto proxima = amb.Builder();
+    EXPECT_TRUE(proxima->VisualizarJson(1, mensagens, QStringLiteral("501")).startsWith(outra + kCaminhoEmpenho));
+    ASSERT_TRUE(proxima->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens)) << mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(amb.Documentos().last().header("Host"), QStringLiteral("localhost:%1").arg(amb.court.port()).toUtf8());
+    EXPECT_EQ(leituras, 2);
+}
+
 TEST_P(PipelineTest, HomologationUsesItsTokenAndBaseUrl)
 {
     // The same double under another host name stands for the homologation service.

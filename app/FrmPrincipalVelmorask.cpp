@@ -61,7 +61,13 @@ TFrmPrincipalVelmorask::TFrmPrincipalVelmorask(const ValoresInicio& valores, QWi
     TForm::Adota(this, QStringLiteral("TFrmPrincipalVelmorask"));
     FrmPrincipalVelmorask = this;
     MontaTela();
-    ExecutaProtegido([&] { FormCreate(valores); }, this);
+    try {
+        FormCreate(valores);
+    } catch (const EFimPrograma&) {
+        throw; // a database the program cannot work without is missing: start-up ends
+    } catch (...) {
+        TrataExcecaoAtual(this);
+    }
 }
 
 TFrmPrincipalVelmorask::~TFrmPrincipalVelmorask()

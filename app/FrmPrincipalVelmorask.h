@@ -33,7 +33,8 @@ inline const QString kFerramentaPadrao = QStringLiteral("tcekv2024.exe");
 class TFrmPrincipalVelmorask : public QMainWindow {
     Q_OBJECT
 public:
-    // Runs the create step with the values given at start-up.
+    // Runs the create step with the values given at start-up. Its errors go to the exception
+    // handler, except EFimPrograma (a missing database), which leaves the constructor.
     explicit TFrmPrincipalVelmorask(const ValoresInicio& valores, QWidget* parent = nullptr);
     ~TFrmPrincipalVelmorask() override;
 

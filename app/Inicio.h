@@ -14,5 +14,11 @@ public:
 void ConfiguraAplicacao(QApplication& app);
 // Message boxes of the exception handler go through MensagemOK.
 void InstalaSinkMensagens();
-// Runs the whole program; returns its exit code.
+// Runs the whole program; returns its exit code. Its first step makes SIGTERM and SIGINT end the
+// program from then on, at any moment of start-up or of the message loop.
 int ExecutaPrograma(int argc, char** argv);
+// Everything ExecutaPrograma does once the application object exists: the data modules and the
+// main window in the program's order, then the message loop. A create step that fails ends
+// start-up with its message (1); a missing database ends it with its box (1); a signal ends it
+// quietly (0).
+int IniciaPrograma(QApplication& app);

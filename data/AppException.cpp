@@ -328,6 +328,11 @@ void SetLogSink(LogSink sink)
     g_log = std::move(sink);
 }
 
+void EscreveLog(const QString& linha)
+{
+    Registra(linha);
+}
+
 void SetAmbienteTratador(AmbienteTratador ambiente)
 {
     g_ambiente = std::move(ambiente);

@@ -23,6 +23,8 @@ using LogSink = std::function<void(const QString& line)>;
 void SetMessageSink(MessageSink sink);
 // Replaces the log sink (default: qWarning). An empty function restores the default.
 void SetLogSink(LogSink sink);
+// Writes one line through the log sink: for failures that the caller goes on from without a message.
+void EscreveLog(const QString& linha);
 
 // What the handler reaches outside itself. Start-up fills it; tests install their own.
 struct AmbienteTratador {

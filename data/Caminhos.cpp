@@ -302,30 +302,13 @@ QString PastaPrograma()
     return comSeparador(dir, kLocalSep);
 }
 
-QString PastaIni(const QString& arquivoIni)
+QString PastaUsuarioTerminal(const QString& arquivo, bool nivelInstalacao)
 {
-    InstalaTratadorExcecao();
-    const QString programa = PastaPrograma();
-    QString resultado = programa;
     try {
-        const QString arquivo = acharArquivo(programa, arquivoIni);
-        if (!QFileInfo::exists(arquivo))
-            return resultado;
-        const IniFile ini(arquivo);
-        const QString sec = QStringLiteral("ZOMP");
-        const bool porUsuario
-            = ini.ReadString(sec, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")).trimmed() == u"S";
-        if (!porUsuario)
-            return resultado;
-        const bool nivelInstalacao
-            = ini.ReadString(sec, QStringLiteral("TERMINAL_SERVICES_INSTALL_BRANTOVA_CIDADE_ZOMP_EXES"),
-                             QStringLiteral("N"))
-                  .trimmed()
-              == u"S";
-
+        const QString programa = PastaPrograma();
         const QString appData = LeVariavelAmbiente(QStringLiteral("APPDATA"));
         if (appData.isEmpty())
-            return resultado;
+            return QString();
         const QChar P = appData.contains(u'/') ? QChar(u'/') : QChar(u'\\');
         QString pasta = appData + P + QStringLiteral("Brantova") + P;
         const QString dominio = LeVariavelAmbiente(QStringLiteral("USERDOMAIN")).trimmed().toUpper();
@@ -344,18 +327,41 @@ QString PastaIni(const QString& arquivoIni)
         }
         pasta += QStringLiteral("ZOMP_8") + P;
 
-        if (!QFileInfo::exists(acharArquivo(pasta, arquivoIni))) {
+        if (!QFileInfo::exists(acharArquivo(pasta, arquivo))) {
             if (!QDir().mkpath(pasta))
-                return resultado;
-            if (!QFile::copy(arquivo, pasta + arquivoIni))
-                return resultado;
+                return QString();
+            if (!QFile::copy(acharArquivo(programa, arquivo), pasta + arquivo))
+                return QString();
         }
-        if (QFileInfo::exists(acharArquivo(pasta, arquivoIni)))
-            resultado = pasta;
+        return QFileInfo::exists(acharArquivo(pasta, arquivo)) ? pasta : QString();
+    } catch (...) {
+        return QString();
+    }
+}
+
+QString PastaIni(const QString& arquivoIni)
+{
+    InstalaTratadorExcecao();
+    const QString programa = PastaPrograma();
+    try {
+        const QString arquivo = acharArquivo(programa, arquivoIni);
+        if (!QFileInfo::exists(arquivo))
+            return programa;
+        const IniFile ini(arquivo);
+        const QString sec = QStringLiteral("ZOMP");
+        if (ini.ReadString(sec, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")).trimmed() != u"S")
+            return programa;
+        const bool nivelInstalacao
+            = ini.ReadString(sec, QStringLiteral("TERMINAL_SERVICES_INSTALL_BRANTOVA_CIDADE_ZOMP_EXES"),
+                             QStringLiteral("N"))
+                  .trimmed()
+              == u"S";
+        const QString pasta = PastaUsuarioTerminal(arquivoIni, nivelInstalacao);
+        return pasta.isEmpty() ? programa : pasta;
     } catch (...) {
         // The INI folder is always answerable: fall back to the program folder.
     }
-    return resultado;
+    return programa;
 }
 
 QString ArquivoIniInstalacao()

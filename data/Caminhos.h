@@ -23,6 +23,13 @@ QString PastaPrograma();
 // the per-user folder under terminal services. Installs the exception handler first. Never fails.
 QString PastaIni(const QString& arquivoIni = QStringLiteral("ZOMP.INI"));
 
+// Under terminal services: the per-user folder APPDATA/Brantova/[level/]ZOMP_8/ holding a copy of
+// the program folder's file `arquivo` (made when missing, never overwritten). The level, the name
+// of the folder that holds the program folder, is added when `nivelInstalacao` is set or the
+// user's domain (USERDOMAIN) is the maker's own (setting DominioFabricante). Empty when APPDATA is
+// unset or the folder or the copy cannot be made. Never fails.
+QString PastaUsuarioTerminal(const QString& arquivo, bool nivelInstalacao);
+
 // Full path of the installation INI file "ZOMP.INI" (found case-insensitively in its folder).
 QString ArquivoIniInstalacao();
 

@@ -1,5 +1,6 @@
 #include "data/DmFD.h"
 
+#include "data/AppException.h"
 #include "data/Caminhos.h"
 #include "data/LogDB.h"
 #include "data/Tdm.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 TDmFD* g_dmfd = nullptr;
@@ -90,12 +92,15 @@ void desfaz(const std::vector<Query*>& querys)
     }
 }
 
+// Undoes the open transaction after a failure that the caller reports; a rollback that fails too
+// is only logged, the first failure being the one to report.
 void rollbackSilencioso(Connection& c)
 {
     try {
         if (c.inTransaction())
             c.rollback();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        EscreveLog(QStringLiteral("TDmFD: rollback falhou: ") + textoDe(e));
     }
 }
 
@@ -121,7 +126,8 @@ TextoBaseFB SeparaTextoBase(const QString& texto)
 
 TDmFD& DmFD()
 {
-    Q_ASSERT(g_dmfd);
+    if (!g_dmfd)
+        throw std::logic_error("Módulo de dados FireDAC (TDmFD) não criado.");
     return *g_dmfd;
 }
 
@@ -248,8 +254,9 @@ void TDmFD::PosConexao(Connection& Sender)
         d->CadCli->setContextoDB(&Sender);
     try {
         TLogDB::GetInstance(&Sender)->iniciaLog().logNomeUsuarioZOMP(ZOMP_Usuario);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // the audit context never prevents the connection
+        EscreveLog(QStringLiteral("TDmFD: contexto de auditoria não definido: ") + textoDe(e));
     }
 }
 
@@ -507,15 +514,24 @@ QString SqlCompletaTipoAcao()
         "END");
 }
 
-void TDmFD::VerificaTipoAcao()
+void CompletaTipoAcao(Connection* c, bool removeIncompletas)
 {
     try {
-        qryAux->Close();
-        qryAux->SetSQL(SqlCompletaTipoAcao());
-        qryAux->ExecSQL();
-    } catch (...) {
-        // no message: whatever was done stays
+        TFDQuery q(c);
+        if (removeIncompletas) {
+            q.ExecSQL(QStringLiteral("DELETE FROM TCEKV_TIPOACAO WHERE PROGRAMA IS NULL OR TRIM(PROGRAMA) = ''"));
+            q.ExecSQL(QStringLiteral("DELETE FROM TCEKV_TIPOACAO WHERE EMPRESA IS NULL"));
+        }
+        q.ExecSQL(SqlCompletaTipoAcao());
+    } catch (const std::exception& e) {
+        // No message for the user and whatever was done stays; the log says what failed.
+        EscreveLog(QStringLiteral("TCEKV_TIPOACAO: códigos de ação não completados: ") + textoDe(e));
     }
+}
+
+void TDmFD::VerificaTipoAcao()
+{
+    CompletaTipoAcao(FDCnx.get(), false);
 }
 
 void TDmFD::ShowCarregando(bool Visible, const QString& Titulo, int Parte, int Total, int SizeLabel1)

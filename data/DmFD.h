@@ -94,7 +94,7 @@ public:
     // which must be an in-memory dataset. False on any error.
     bool CopyData(DataSet& pFrom, DataSet& pTo);
 
-    // Completes TCEKV_TIPOACAO with every budget action in use; errors are ignored.
+    // Completes TCEKV_TIPOACAO with every budget action in use (CompletaTipoAcao on FDCnx, rows kept).
     void VerificaTipoAcao();
 
     // The wait window of the central data module.
@@ -110,8 +110,13 @@ private:
 // The server-side block that upserts every budget action in use into TCEKV_TIPOACAO (matching on
 // EMPRESA, PROGRAMA, FUNCAO, SUBFUNCAO and PROJATIV; other columns untouched).
 QString SqlCompletaTipoAcao();
+// Runs that block on the connection, after deleting the rows without program or entity when
+// removeIncompletas. A failure is not raised and shows no message (whatever was done stays); it is
+// written to the log.
+void CompletaTipoAcao(Connection* c, bool removeIncompletas);
 
-// The program's FireDAC data module (set by start-up; tests may install their own).
+// The program's FireDAC data module (set by start-up; tests may install their own). DmFD() throws
+// std::logic_error while there is none.
 TDmFD& DmFD();
 TDmFD* DmFDPtr();
 void SetDmFD(TDmFD* instancia);

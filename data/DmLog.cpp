@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
 
 namespace {
 TdmLog* g_dmLog = nullptr;
@@ -72,7 +73,8 @@ TdmLog* dmLogPtr()
 
 TdmLog& dmLog()
 {
-    Q_ASSERT(g_dmLog);
+    if (!g_dmLog)
+        throw std::logic_error("Módulo de dados do log de auditoria (TdmLog) não criado.");
     return *g_dmLog;
 }
 
@@ -180,35 +182,20 @@ QString TdmLog::GetEnvVarValue(const QString& nome)
 QString TdmLog::camIniUsr()
 {
     const QString programa = PastaPrograma();
-    const QString arquivo = QStringLiteral("system.ini");
     try {
         // Only the program folder's installation file answers for terminal services.
         const QStringList ini = QDir(programa).entryList({QStringLiteral("ZOMP.INI")}, QDir::Files);
-        bool terminal = false;
-        if (!ini.isEmpty())
-            terminal = IniFile(programa + ini.first())
-                           .ReadString(QStringLiteral("ZOMP"), QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N"))
-                           .trimmed()
-                       == u"S";
-        const QString appData = GetEnvVarValue(QStringLiteral("APPDATA"));
-        if (!terminal || !programa.toUpper().contains(QStringLiteral("ZOMP")) || appData.isEmpty())
+        const bool terminal = !ini.isEmpty()
+                              && IniFile(programa + ini.first())
+                                         .ReadString(QStringLiteral("ZOMP"), QStringLiteral("TERMINAL_SERVICES"),
+                                                     QStringLiteral("N"))
+                                         .trimmed()
+                                     == u"S";
+        if (!terminal || !programa.toUpper().contains(QStringLiteral("ZOMP")))
             return programa;
-        const QChar P = appData.contains(u'/') ? QChar(u'/') : QChar(u'\\');
-        QString pasta = appData + P + QStringLiteral("Brantova") + P;
         // The installation level only for the maker's own network domain.
-        const QString dominio = GetEnvVarValue(QStringLiteral("USERDOMAIN")).trimmed().toUpper();
-        const QString fabricante = Instalacao::Valor(QString::fromLatin1(Instalacao::kDominioFabricante)).trimmed().toUpper();
-        if (!fabricante.isEmpty() && dominio == fabricante) {
-            const QStringList partes = QString(programa).replace(u' ', u'_').trimmed().split(u'/');
-            if (partes.size() > 2 && !partes.at(partes.size() - 3).trimmed().isEmpty())
-                pasta += partes.at(partes.size() - 3).trimmed() + P;
-        }
-        pasta += QStringLiteral("ZOMP_8") + P;
-        if (!QFileInfo::exists(pasta + arquivo)) {
-            if (!QDir().mkpath(pasta) || !QFile::copy(programa + arquivo, pasta + arquivo))
-                return programa;
-        }
-        return pasta;
+        const QString pasta = PastaUsuarioTerminal(QStringLiteral("system.ini"), false);
+        return pasta.isEmpty() ? programa : pasta;
     } catch (const std::exception&) {
         return programa;
     }

@@ -86,7 +86,8 @@ private:
 void RegistraLog(const QString& usuario, const QString& cpf, const QString& texto, TAcao acao);
 void RegistraLog(const QString& usuario, const QString& texto, TAcao acao);
 
-// The program's audit data module (set by start-up; tests may install their own).
+// The program's audit data module (set by start-up; tests may install their own). dmLog() throws
+// std::logic_error while there is none.
 TdmLog* dmLogPtr();
 TdmLog& dmLog();
 void SetDmLog(TdmLog* instancia);

@@ -37,7 +37,8 @@ QString anoIni()
 
 Tdm& dm()
 {
-    Q_ASSERT(g_dm);
+    if (!g_dm)
+        throw std::logic_error("Módulo de dados central (Tdm) não criado.");
     return *g_dm;
 }
 
@@ -161,6 +162,8 @@ void Tdm::CriaServicoRegras()
         CriaServicoPCASP(Conexao.get(), ConexaoPCASP.get(), CadCli->Estado(), CadCli->Exercicio(), CadCli->GetDB(),
                          Instalacao::Valor(QStringLiteral("CNPJFonteMG")),
                          [this](const QString& m, const QString& p) { return RETORNA_PARAMETRO(m, p); });
+    } catch (const EFimPrograma&) {
+        throw; // the chart-of-accounts database is missing: the program ends
     } catch (...) {
         // The handler shows why; start-up goes on without the service.
         TrataExcecaoAtual();

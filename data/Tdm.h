@@ -91,7 +91,9 @@ public:
     std::function<void(bool Visible, const QString& Titulo, int Parte, int Total, int SizeLabel1)> TelaCarregando;
 
     // Takes over the values given at start-up (the main window's create step does this), then
-    // makes the PCASP rules service for the session's state, exercise and database number.
+    // makes the PCASP rules service for the session's state, exercise and database number. A
+    // service that cannot be made is reported and the session goes on without it, except when
+    // the chart-of-accounts database is missing: EFimPrograma.
     void AssumeValoresInicio(const ValoresInicio& v);
     void CriaServicoRegras();
 
@@ -152,7 +154,8 @@ extern int AnoExercicio;
 extern bool AgendamentoNestaMaquina;
 extern bool InstalacaoServidor;
 
-// The program's central data module (set by start-up; tests may install their own).
+// The program's central data module (set by start-up; tests may install their own). dm() throws
+// std::logic_error while there is none.
 Tdm& dm();
 Tdm* dmPtr();
 void SetDm(Tdm* instancia);

@@ -143,14 +143,7 @@ QString TdmeTalvor::GET_FILTRO_ENTIDADE(const QString& PREFIX, const QString& TI
 
 void TdmeTalvor::VerificaTipoAcao()
 {
-    try {
-        TFDQuery q(FCnx);
-        q.ExecSQL(QStringLiteral("DELETE FROM TCEKV_TIPOACAO WHERE PROGRAMA IS NULL OR TRIM(PROGRAMA) = ''"));
-        q.ExecSQL(QStringLiteral("DELETE FROM TCEKV_TIPOACAO WHERE EMPRESA IS NULL"));
-        q.ExecSQL(SqlCompletaTipoAcao());
-    } catch (...) {
-        // no message: whatever was done stays
-    }
+    CompletaTipoAcao(FCnx, true);
 }
 
 void TdmeTalvor::MarcaEnvio(const QString& aTabela, qint64 aPK, const QString& aEnviar, const QString& aTIPO1,

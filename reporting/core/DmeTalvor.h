@@ -40,8 +40,8 @@ public:
     // ("AND"/"WHERE"); empty for the master user and for a user without permission rows of the
     // module. Texts in the condition are SQL literals with quotes doubled.
     QString GET_FILTRO_ENTIDADE(const QString& PREFIX, const QString& TIPO);
-    // Removes action-code rows without program or entity and upserts every action in use;
-    // errors are ignored.
+    // Removes action-code rows without program or entity and upserts every action in use
+    // (CompletaTipoAcao); errors are logged, not raised.
     void VerificaTipoAcao();
     // The protocol ledger's marking and repair of rows.
     void MarcaEnvio(const QString& aTabela, qint64 aPK, const QString& aEnviar, const QString& aTIPO1,

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,3 +145,31 @@ TEST_P(TdmTest, StartUpMakesTheRulesServiceForSingleAndMultiEntityDatabases)
 
 INSTANTIATE_TEST_SUITE_P(Modes, TdmTest, ::testing::ValuesIn(TestDatabase::modes()),
                          [](const auto& info) { return DbModeName(info.param); });
+
+// The session's password is read once and leaves the environment, so no process the program starts
+// inherits it; the other values stay.
+TEST(ValoresInicio, PasswordVariableIsGoneOnceRead)
+{
+    qputenv("VELMORASK_LOGIN", "joao");
+    qputenv("VELMORASK_SENHA", "s3nh@ da sessão");
+    qputenv("VELMORASK_USUARIO", "JOÃO");
+    qputenv("VELMORASK_CODIGO", "12");
+    qputenv("VELMORASK_DB", " 3 ");
+    const ValoresInicio v = LeValoresInicio();
+    EXPECT_EQ(v.Login, QStringLiteral("joao"));
+    EXPECT_EQ(v.Senha, QStringLiteral("s3nh@ da sessão"));
+    EXPECT_EQ(v.Usuario, QStringLiteral("JOÃO"));
+    EXPECT_EQ(v.Codigo, QStringLiteral("12"));
+    EXPECT_EQ(v.DB, QStringLiteral("3"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VELMORASK_SENHA"));
+
+    QProcess filho;
+    filho.start(QStringLiteral("env"), {});
+    ASSERT_TRUE(filho.waitForFinished(10000));
+    const QByteArray ambiente = filho.readAllStandardOutput();
+    EXPECT_FALSE(ambiente.contains("VELMORASK_SENHA"));
+    EXPECT_FALSE(ambiente.contains("s3nh@"));
+    EXPECT_TRUE(ambiente.contains("VELMORASK_LOGIN=joao"));
+    for (const char* nome : {"VELMORASK_LOGIN", "VELMORASK_USUARIO", "VELMORASK_CODIGO", "VELMORASK_DB"})
+        qunsetenv(nome);
+}

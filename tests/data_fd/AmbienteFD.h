@@ -1,10 +1,12 @@
 #pragma once
-// An installation whose year's database is a fresh test database, with the central data module
+// An installation whose year's database is a fresh test database (and the shared chart-of-accounts
+// database), with the central data module
 // and the FireDAC data module created over it, and a capture of the data layer's plain messages.
 #include "data/DmFD.h"
 #include "data/Instalacao.h"
 #include "data/Tdm.h"
 #include "tests/support/InstalacaoTeste.h"
+#include "tests/support/PlanoDeContasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -40,6 +42,7 @@ struct AmbienteFD {
     {
         QDir().mkpath(base());
         QFile::link(db.folder(), base() + QStringLiteral("ARQ") + ano);
+        LigaPlanoDeContas(base(), mode);
         const QString servidor = mode == DbMode::Server ? QStringLiteral("Servidor=localhost\n") : QString();
         inst.escreveIni(QStringLiteral("[ZOMP]\nano=") + ano + QStringLiteral("\nSO_Servidor=LINUX\n") + servidor
                         + QStringLiteral("Caminho_Base_Dados=") + base() + QStringLiteral("\nDiretorio_Servidor=")

@@ -1,4 +1,5 @@
 #include "AmbienteFD.h"
+#include "data/AppException.h"
 #include "data/Caminhos.h"
 #include "platform/db/DbError.h"
 
@@ -132,8 +133,12 @@ TEST_P(DmFDTest, PreviousExerciseAndChartOfAccountsConnections)
     EXPECT_EQ(AmbienteFD::contexto(*a.fd->FDCnxAnt, Q("SESSION_USER")), Q("ANA"));
     a.fd->FDCnxAnt->close();
 
-    // The chart-of-accounts connection has no target before the central one was connected.
-    EXPECT_THROW(a.fd->FDCnxTcePcasp->open(), DbError);
+    // The chart-of-accounts connection takes the target of the central one, which the session's
+    // rules service connected.
+    ASSERT_TRUE(a.d->ConexaoPCASP->connected());
+    a.fd->FDCnxTcePcasp->open();
+    EXPECT_TRUE(a.fd->FDCnxTcePcasp->params().database.endsWith(Q("ZOMP_8/TABDEF/TCE_PCASP.FDB")));
+    a.fd->FDCnxTcePcasp->close();
     ZOMP_Usuario.clear();
 }
 
@@ -397,9 +402,16 @@ TEST_P(DmFDTest, VerificaTipoAcaoCompletesTheActionCodesOnce)
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(texto(r[0]), Q("1|0001|04|122|2001|1|4|122|2001|07"));
 
-    // Errors are ignored.
+    // A failure reaches neither the caller nor the user, but the log.
     c->execute(Q("DROP TABLE DESORC"));
+    QStringList log;
+    SetLogSink([&log](const QString& linha) { log << linha; });
     EXPECT_NO_THROW(a.fd->VerificaTipoAcao());
+    SetLogSink({});
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(Q("TCEKV_TIPOACAO: códigos de ação não completados: "))) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(Q("DESORC"))) << log[0].toStdString();
+    EXPECT_EQ(linhas().size(), 3u);
 }
 
 TEST_P(DmFDTest, TheCentralConnectionsAreInterposedConnections)

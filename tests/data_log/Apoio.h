@@ -4,6 +4,7 @@
 #include "data/Instalacao.h"
 #include "platform/db/Connection.h"
 #include "tests/support/InstalacaoTeste.h"
+#include "tests/support/PlanoDeContasTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ inline const QStringList kBaseLog = {QStringLiteral("schema/core.sql"), QStringL
                                      QStringLiteral("schema/log.sql")};
 
 // An installation (ZOMP.INI in a temporary folder) whose database ZOMP<ano>.FDB is the test database,
-// reached through <folder>/ZOMP_8/ARQ<ano>.
+// reached through <folder>/ZOMP_8/ARQ<ano>, with the shared chart-of-accounts database.
 struct Instalacao {
     InstalacaoTeste inst;
     TestDatabase db;
@@ -26,6 +27,7 @@ struct Instalacao {
         const QString base = inst.pasta() + QStringLiteral("ZOMP_8/");
         QDir().mkpath(base);
         QFile::link(db.folder(), base + QStringLiteral("ARQ") + ano);
+        LigaPlanoDeContas(base, mode);
         const QString servidor = mode == DbMode::Server ? QStringLiteral("Servidor=localhost\n") : QString();
         inst.escreveIni(QStringLiteral("[ZOMP]\nano=") + ano + QStringLiteral("\nSO_Servidor=LINUX\n") + servidor
                         + QStringLiteral("Caminho_Base_Dados=") + base + QStringLiteral("\nDiretorio_Servidor=") + base

@@ -8,7 +8,7 @@
 #include "data/DmLog.h"
 #include "data/Tdm.h"
 #include "data/ui/Aguarde.h"
-#include "tests/data_log/Apoio.h"
+#include "tests/data/InstalacaoComBase.h"
 #include "tests/platform_db/InterruptedCall.h"
 
 #include <QEventLoop>
@@ -22,8 +22,10 @@ using FimProgramaTest = ::testing::TestWithParam<DbMode>;
 
 TEST_P(FimProgramaTest, FecharAJanelaPrincipalEncerraEFechaOBancoMesmoAposChamadaInterrompida)
 {
-    apoio::Instalacao inst(GetParam(), {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql"),
-                                        QStringLiteral("schema/log.sql"), QStringLiteral("schema/shell.sql")});
+    InstalacaoComBase inst(GetParam(), QStringLiteral("2025"), QString(),
+                           {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql"),
+                            QStringLiteral("schema/log.sql"), QStringLiteral("schema/shell.sql")},
+                           true);
     // Start-up: the central data module, then the FireDAC one.
     auto central = std::make_unique<Tdm>();
     SetDm(central.get());

@@ -15,8 +15,7 @@
 #include "platform/rtl/IniFile.h"
 #include "tests/doubles/analytics/AnalyticsDouble.h"
 #include "tests/doubles/fluxo/FluxoDouble.h"
-#include "tests/support/InstalacaoTeste.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/data/InstalacaoComBase.h"
 #include "ui/GoogleAnalytics.h"
 
 #include <QDir>
@@ -38,30 +37,18 @@ public:
     QString GetMachineGuid() override { return id; }
 };
 
-// An installation with the year's database (core and shell fixtures) and a central data module
-// made as start-up makes it.
+// An installation with the year's database (core and shell fixtures) and the chart-of-accounts
+// database, and a central data module made as start-up makes it.
 struct Sessao {
-    InstalacaoTeste inst;
-    TestDatabase db;
+    InstalacaoComBase inst;
     std::unique_ptr<MaquinaFixa> d;
 
     explicit Sessao(DbMode mode = DbMode::Embedded, const QString& extraIni = QString())
-        : db(mode, {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql"), QStringLiteral("schema/shell.sql"),
-                    QStringLiteral("schema/fluxo.sql")},
-             QStringLiteral("ZOMP2025.FDB"))
+        : inst(mode, QStringLiteral("2025"), extraIni,
+               {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql"), QStringLiteral("schema/shell.sql"),
+                QStringLiteral("schema/fluxo.sql")},
+               true)
     {
-        const QString base = inst.pasta() + QStringLiteral("ZOMP_8/");
-        QDir().mkpath(base);
-        QFile::link(db.folder(), base + QStringLiteral("ARQ2025"));
-        const QString servidor = mode == DbMode::Server ? QStringLiteral("Servidor=localhost\n") : QString();
-        inst.escreveIni(QStringLiteral("[ZOMP]\nano=2025\nSO_Servidor=LINUX\n") + servidor
-                        + QStringLiteral("Caminho_Base_Dados=") + base + QStringLiteral("\nDiretorio_Servidor=") + base
-                        + QStringLiteral("\n") + extraIni);
-        if (mode == DbMode::Server) {
-            const ConnectionParams login = TestDatabase::serverLogin();
-            Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoUsuario), login.user, false);
-            Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoSenha), login.password, true);
-        }
         d = std::make_unique<MaquinaFixa>();
         SetDm(d.get());
         d->TelaCarregando = MostraCarregando;
@@ -514,7 +501,7 @@ TEST(FrmPrincipal, CadaMostraEnviaSuaPaginaComOLugarDoCliente)
     EXPECT_EQ(hits.at(0).param(QStringLiteral("uid")), QStringLiteral("JOAO"));
     EXPECT_EQ(hits.at(0).param(QStringLiteral("geoid")), QStringLiteral("São João da Serra,MS,Brasil"));
     EXPECT_TRUE(hits.at(0).query.contains(QStringLiteral("geoid=S%C3%A3o%20Jo%C3%A3o%20da%20Serra"))) << hits.at(0).query.toStdString();
-    const QString arquivo = s.inst.pasta() + QStringLiteral("ZOMP.INI");
+    const QString arquivo = s.inst.inst.pasta() + QStringLiteral("ZOMP.INI");
     {
         IniFile ini(arquivo);
         const QString secao = QStringLiteral("analytics");

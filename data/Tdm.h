@@ -159,3 +159,21 @@ extern bool InstalacaoServidor;
 Tdm& dm();
 Tdm* dmPtr();
 void SetDm(Tdm* instancia);
+
+// The central wait window "Aguarde..." (label size 12) for the life of the object; nothing without
+// a central data module.
+class TJanelaAguarde {
+public:
+    TJanelaAguarde()
+    {
+        if (Tdm* d = dmPtr())
+            d->ShowCarregando(true, QStringLiteral("Aguarde..."), 0, 0, 12);
+    }
+    ~TJanelaAguarde()
+    {
+        if (Tdm* d = dmPtr())
+            d->ShowCarregando(false, QString(), 0, 0, 12);
+    }
+    TJanelaAguarde(const TJanelaAguarde&) = delete;
+    TJanelaAguarde& operator=(const TJanelaAguarde&) = delete;
+};

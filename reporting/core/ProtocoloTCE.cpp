@@ -185,19 +185,6 @@ QString valorTipo(const TColunaTipo& c, const QString& doRegistro)
     return c.PorRegistro ? doRegistro : c.Valor;
 }
 
-// Hides the central wait window on the way out.
-struct JanelaAguarde {
-    JanelaAguarde()
-    {
-        if (Tdm* d = dmPtr())
-            d->ShowCarregando(true, Q("Aguarde..."), 0, 0, 12);
-    }
-    ~JanelaAguarde()
-    {
-        if (Tdm* d = dmPtr())
-            d->ShowCarregando(false, QString(), 0, 0, 12);
-    }
-};
 
 // Runs fn in the connection's open transaction, or in one of its own committed at the end.
 template <typename F>
@@ -409,7 +396,7 @@ TProtocoloTCE::TProtocoloTCE(Connection& aCnx)
 void TProtocoloTCE::MarcaEnvio(const QString& aTabela, qint64 aPK, const QString& aEnviar, const QString& aTIPO1,
                                const QString& aTIPO2, const QString& aEmpresa, const QString& aCancelar)
 {
-    JanelaAguarde aguarde;
+    TJanelaAguarde aguarde;
     QVariant empresa;
     if (!aEmpresa.trimmed().isEmpty()) {
         bool ok = false;

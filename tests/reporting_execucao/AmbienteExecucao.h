@@ -42,7 +42,8 @@ inline QStringList ScriptsExecucao(const QString& dados)
     for (const char* s : {"schema/core.sql", "schema/fd.sql", "schema/log.sql", "schema/pcasp_main.sql",
                           "schema/pcasp_cc.sql", "schema/pcasp_cc_more.sql", "schema/protocolo.sql",
                           "schema/pipeline.sql", "schema/execucao_a.sql", "schema/execucao_b.sql",
-                          "schema/execucao_c.sql", "data/core.sql"})
+                          "schema/execucao_c.sql", "schema/entidades.sql", "schema/execucao_envio.sql",
+                          "data/core.sql"})
         scripts.append(QString::fromLatin1(s));
     scripts << dados;
     return scripts;

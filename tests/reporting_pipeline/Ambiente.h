@@ -9,6 +9,7 @@
 #include "reporting/core/EtalvorJsonPadrao.h"
 #include "reporting/core/ProtocoloTCE.h"
 #include "tests/support/InstalacaoTeste.h"
+#include "tests/support/ProgressoTeste.h"
 #include "tests/doubles/court/CourtDouble.h"
 #include "tests/support/TestDatabase.h"
 
@@ -29,23 +30,8 @@ inline const QString kCaminhoEmpenho = QStringLiteral("/v2/despesas/empenho");
 inline const QString kCR = QStringLiteral("\r");
 
 // Progress controls of a screen as the builders see them.
-class BarraTeste : public IBarraProgresso {
-public:
-    int total = 0;
-    int completas = 0;
-    int TotalParts() const override { return total; }
-    int PartsComplete() const override { return completas; }
-    void SetTotalParts(int v) override { total = v; }
-    void SetPartsComplete(int v) override { completas = v; }
-};
-
-class RotuloTeste : public IRotuloProgresso {
-public:
-    QStringList textos;      // every caption set, in order
-    int pinturas = 0;
-    void SetCaption(const QString& t) override { textos.append(t); }
-    void Repaint() override { ++pinturas; }
-};
+using ::BarraTeste;
+using ::RotuloTeste;
 
 // Builder of one test kind: reads an AUTORCAM row, writes its receipt as a commitment row.
 class TBuilderTeste : public TEtalvorJsonPadrao {

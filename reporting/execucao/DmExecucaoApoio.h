@@ -1,0 +1,77 @@
+#pragma once
+// Helpers of the budget-execution runs: "%s" filled in order, a message list as one text, the
+// separator lines of the logs, the text of an error, the screen's date texts and a quiet walk over
+// a data set.
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/rtl/Format.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+
+namespace execucao {
+
+// Each "%s" of the pattern replaced by the next argument, in order.
+inline QString Formata(const QString& aPadrao, const QStringList& aArgumentos)
+{
+    QString r;
+    int arg = 0;
+    for (qsizetype i = 0; i < aPadrao.size(); ++i) {
+        if (aPadrao[i] == u'%' && i + 1 < aPadrao.size() && aPadrao[i + 1] == u's') {
+            r += arg < aArgumentos.size() ? aArgumentos[arg] : QString();
+            ++arg;
+            ++i;
+        } else {
+            r += aPadrao[i];
+        }
+    }
+    return r;
+}
+
+// The lines of a list, each ended by CR LF (as a text list gives its text).
+inline QString TextoLista(const QStringList& aLinhas)
+{
+    QString r;
+    for (const QString& l : aLinhas)
+        r += l + QStringLiteral("\r\n");
+    return r;
+}
+
+// A line of n asterisks (110 in the per-record log blocks, 113 in the block-style and cancel logs).
+inline QString Asteriscos(int n)
+{
+    return QString(n, u'*');
+}
+
+// The text of an error as the user reads it.
+inline QString TextoErro(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        return db->message();
+    if (const auto* c = dynamic_cast<const ConvertError*>(&e))
+        return c->message();
+    return QString::fromUtf8(e.what());
+}
+
+// A date text of the screen, "dd/mm/yyyy"; anything else raises the conversion error.
+inline QDate DataTela(const QString& aTexto)
+{
+    const QDate d = QDate::fromString(aTexto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw ConvertError(QStringLiteral("'%1' is not a valid date").arg(aTexto));
+    return d;
+}
+
+// Keeps a data set's AfterScroll quiet (its details closed) while a loop walks it.
+struct SemRolagem {
+    explicit SemRolagem(DataSet& aDados) : dados(aDados) { dados.DisableControls(); }
+    ~SemRolagem() { dados.EnableControls(); }
+    SemRolagem(const SemRolagem&) = delete;
+    SemRolagem& operator=(const SemRolagem&) = delete;
+    DataSet& dados;
+};
+
+} // namespace execucao

@@ -204,7 +204,9 @@ bool TEtalvorJsonPagamento::MontaJson(int aEntidade, const QString& aFiltroRegis
             aMensagensRetorno.append(execucao::MensagemSemUnidade());
 
         if (!r.Vazio(QStringLiteral("VALOR")))
-            aJson["valorPagamento"] = Json::Amount(r.Valor(QStringLiteral("VALOR")) + r.Valor(QStringLiteral("DESCO")));
+            // A part without retentions has no DESCO: it adds nothing.
+            aJson["valorPagamento"] = Json::Amount(r.Valor(QStringLiteral("VALOR"))
+                                                   + r.ValorOpcional(QStringLiteral("DESCO")).value_or(Decimal()));
         else
             aMensagensRetorno.append(QStringLiteral("O Valor do pagamento deve ser preenchido!"));
 

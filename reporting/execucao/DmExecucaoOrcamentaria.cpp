@@ -117,15 +117,15 @@ void TListaTipos::InternalOpen()
 TDMExecucaoOrcamentaria::TDMExecucaoOrcamentaria(Connection* aCnx, TCadCli* aCadCli, TFluxoZOMP* aFluxoZOMP)
     : FCnx(aCnx ? aCnx : DmFD().FDCnx.get())
     , FCadCli(aCadCli ? aCadCli : (dmPtr() ? dm().CadCli.get() : nullptr))
-    , FFluxoZOMP(aFluxoZOMP ? aFluxoZOMP : (dmPtr() ? dm().FluxoZOMP : nullptr))
 {
+    UsaFluxo(aFluxoZOMP);
     Inicializa();
 }
 
 TDMExecucaoOrcamentaria::TDMExecucaoOrcamentaria(const ConnectionParams& aBase, TFluxoZOMP* aFluxoZOMP)
     : FConexaoPropria(std::make_unique<TFDConnection>())
-    , FFluxoZOMP(aFluxoZOMP ? aFluxoZOMP : (dmPtr() ? dm().FluxoZOMP : nullptr))
 {
+    UsaFluxo(aFluxoZOMP);
     FConexaoPropria->setParams(aBase);
     FCnx = FConexaoPropria.get();
     // Taken now, on the creating thread: the session's database number and user.
@@ -170,6 +170,13 @@ TDMExecucaoOrcamentaria::~TDMExecucaoOrcamentaria()
     _dmeTalvor.reset();
     FCadCliPropria.reset();
     FConexaoPropria.reset();
+}
+
+void TDMExecucaoOrcamentaria::UsaFluxo(TFluxoZOMP* aFluxoZOMP)
+{
+    if (!aFluxoZOMP && dmPtr())
+        FFluxoSessao = dm().FluxoZOMP;
+    FFluxoZOMP = aFluxoZOMP ? aFluxoZOMP : FFluxoSessao.get();
 }
 
 ConnectionParams TDMExecucaoOrcamentaria::ConexaoDaSessao()

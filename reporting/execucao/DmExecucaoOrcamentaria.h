@@ -237,6 +237,7 @@ private:
     }
 
     void Inicializa();
+    void UsaFluxo(TFluxoZOMP* aFluxoZOMP);
     TCadCli& CadCli();
     void MarcaProtocolo(const QString& aTabela, qint64 aPK, const QString& aEnviar, const QString& aTipo1,
                         const QString& aTipo2, const QString& aEmpresa, const QString& aContrato,
@@ -273,6 +274,7 @@ private:
     Connection* FCnx = nullptr;
     TCadCli* FCadCli = nullptr;
     TFluxoZOMP* FFluxoZOMP = nullptr;
+    std::shared_ptr<TFluxoZOMP> FFluxoSessao; // the session's facade, kept while the controller lives
     int FNumeroDB = -1; // the session's database number, for a client record of its own
     std::unique_ptr<TdmeTalvor> _dmeTalvor;
     std::atomic<bool> FParar{false};

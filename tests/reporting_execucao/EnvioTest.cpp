@@ -106,7 +106,7 @@ TEST_P(EnvioTest, PaymentOrderSendsItsPartsInSequenceAndIsMarkedSent)
     dm.EnviaPagamento();
 
     const auto postados = a.Postados(kCaminhoPagamento);
-    ASSERT_EQ(postados.size(), 2);
+    ASSERT_EQ(postados.size(), 2) << a.log.linhas.join(u'|').toStdString() << a.mensagens.Textos().join(u'|').toStdString();
     EXPECT_EQ(Corpo(postados[0]).value(QStringLiteral("numeroEmpenho")).toInt(), 101);
     EXPECT_EQ(Corpo(postados[0]).value(QStringLiteral("sequencialPagamentoEmpenho")).toInteger(), 1500001);
     EXPECT_EQ(Corpo(postados[1]).value(QStringLiteral("numeroEmpenho")).toInt(), 103);

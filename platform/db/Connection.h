@@ -1,8 +1,10 @@
 #pragma once
 // A Firebird attachment over the client's OO API, with FireDAC-like behaviour:
 // connect on first use, one default transaction (read committed, record versions), statements in
-// an automatic transaction committed at once when no explicit transaction is open, one automatic
-// reconnect after a lost connection.
+// an automatic transaction committed at once when no explicit transaction is open (read-only for a
+// SELECT), one automatic reconnect after a lost connection. Statements stay prepared for reuse,
+// keyed by their text; they go when the connection detaches, reconnects or changes metadata.
+// A connection belongs to one thread at a time.
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
 
@@ -33,6 +35,7 @@ struct ConnectionParams {
     bool trimChar = true;          // trim the padding of CHAR columns
     int lockTimeout = -1;          // seconds: -1 wait forever, 0 no wait
     bool autoReconnect = true;
+    int statementCacheSize = 64;   // statements kept prepared, the least recently used go first; 0: none
 };
 
 class Connection {
@@ -69,6 +72,10 @@ public:
     Row selectOne(const QString& sql, const ParamList& params = {});
     // All rows of a SELECT.
     std::vector<Row> selectAll(const QString& sql, const ParamList& params = {});
+
+    // Statements prepared on this connection since it was made, and those kept prepared now.
+    quint64 statementsPrepared() const;
+    int statementsKept() const;
 
     // Time of the last statement run on this connection (kept under a lock).
     QDateTime lastActivity() const;

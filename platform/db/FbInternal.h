@@ -1,12 +1,11 @@
 #pragma once
 // Internals shared by Connection, Query and Services: the client library's entry points, status
-// conversion, text encodings and statement execution. Not for use outside platform/db.
+// conversion, text encodings and the shapes of statement results. Not for use outside platform/db.
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 
 #include <firebird/Interface.h>
 
-#include <QRecursiveMutex>
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -92,28 +91,3 @@ struct Positional {
 };
 
 } // namespace fbdb
-
-struct Connection::Impl {
-    explicit Impl(Connection* owner) : q(owner) {}
-
-    Connection* q;
-    Firebird::IAttachment* att = nullptr;
-    Firebird::ITransaction* tra = nullptr;    // explicit transaction
-    unsigned connectionCharset = fbdb::CS_WIN1252;
-    QRecursiveMutex lock;
-
-    bool attached() const { return att != nullptr; }
-    void attach();
-    // Forgets a dead attachment (and its transaction) without talking to the server.
-    void dropAttachment();
-    Firebird::ITransaction* startTransactionHandle();
-
-    // Runs a statement with positional parameters: in the explicit transaction when one is open,
-    // else in its own transaction committed at once. Reconnects once after a lost connection when
-    // no explicit transaction was open.
-    fbdb::Result run(const fbdb::Positional& stmt, fbdb::Fetch fetch);
-    fbdb::Result runOnce(const fbdb::Positional& stmt, fbdb::Fetch fetch);
-    fbdb::Result runIn(Firebird::ITransaction* t, const fbdb::Positional& stmt, fbdb::Fetch fetch);
-    // Resolves :NAME parameters against a list of values (case-insensitive names).
-    static fbdb::Positional resolve(const QString& sql, const ParamList& params);
-};

@@ -1,6 +1,6 @@
 #include "platform/db/Query.h"
 
-#include "platform/db/FbInternal.h"
+#include "platform/db/ConnectionImpl.h"
 
 #include <QRegularExpression>
 

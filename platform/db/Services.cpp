@@ -1,5 +1,6 @@
 #include "platform/db/Services.h"
 
+#include "platform/db/FbHandle.h"
 #include "platform/db/FbInternal.h"
 
 #include <ibase.h>
@@ -8,7 +9,7 @@ using namespace Firebird;
 using namespace fbdb;
 
 struct Services::Impl {
-    IService* svc = nullptr;
+    Handle<IService> svc;
 };
 
 Services::Services(QString host, QString user, QString password, QString port)
@@ -28,38 +29,30 @@ Services::~Services()
 
 void Services::detach()
 {
-    if (!d->svc)
-        return;
     try {
         Status st;
-        d->svc->detach(&st);
+        d->svc.finish([&st](IService* s) { s->detach(&st); });
     } catch (const FbException&) {
-        d->svc->release();
+        d->svc.reset();
     }
-    d->svc = nullptr;
 }
 
 namespace {
-IService* attachService(const QString& host, const QString& port, const QString& user, const QString& password)
+Handle<IService> attachService(const QString& host, const QString& port, const QString& user, const QString& password)
 {
     QString name = QStringLiteral("service_mgr");
     if (!host.isEmpty())
         name = host + (port.isEmpty() ? QString() : QLatin1Char('/') + port) + QLatin1Char(':') + name;
-    Status st;
-    IXpbBuilder* spb = nullptr;
     try {
-        spb = util()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+        Status st;
+        const Handle<IXpbBuilder> spb(util()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0));
         if (!user.isEmpty())
             spb->insertString(&st, isc_spb_user_name, user.toUtf8().constData());
         if (!password.isEmpty())
             spb->insertString(&st, isc_spb_password, password.toUtf8().constData());
-        IService* svc = provider()->attachServiceManager(&st, name.toUtf8().constData(), spb->getBufferLength(&st),
-                                                         spb->getBuffer(&st));
-        spb->dispose();
-        return svc;
+        return Handle<IService>(provider()->attachServiceManager(&st, name.toUtf8().constData(),
+                                                                 spb->getBufferLength(&st), spb->getBuffer(&st)));
     } catch (const FbException& e) {
-        if (spb)
-            spb->dispose();
         throw toDbError(e.getStatus(), QString(), DbError::Kind::ConnectFailed);
     }
 }
@@ -93,17 +86,10 @@ QByteArray startBlock(unsigned char action, F&& fill)
 {
     return guarded([&] {
         Status st;
-        IXpbBuilder* b = util()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
-        try {
-            b->insertTag(&st, action);
-            fill(st, b);
-            const QByteArray r(reinterpret_cast<const char*>(b->getBuffer(&st)), static_cast<qsizetype>(b->getBufferLength(&st)));
-            b->dispose();
-            return r;
-        } catch (...) {
-            b->dispose();
-            throw;
-        }
+        const Handle<IXpbBuilder> b(util()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0));
+        b->insertTag(&st, action);
+        fill(st, b.get());
+        return QByteArray(reinterpret_cast<const char*>(b->getBuffer(&st)), static_cast<qsizetype>(b->getBufferLength(&st)));
     });
 }
 

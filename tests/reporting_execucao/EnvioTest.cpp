@@ -1,5 +1,6 @@
 // Send runs end to end: ticked records through the builders to the court double and back into
 // the protocol ledger, the screen's log and the entity log of the automatic mode.
+#include "platform/rtl/Format.h"
 #include "reporting/core/ProtocoloTCE.h"
 #include "tests/reporting_execucao/ControleApoio.h"
 
@@ -261,6 +262,35 @@ TEST_P(EnvioTest, AutomaticStartDateFollowsTheLockDate)
     dm->EnviaEmpenho();
     EXPECT_EQ(a.Postados(kCaminhoEmpenho).size(), 1);
     EXPECT_EQ(Enviou(QStringLiteral("DESPES"), QStringLiteral("5003")), QStringLiteral("S"));
+}
+
+TEST_P(EnvioTest, OriginBalanceAndDevolutionRunInBlockStyle)
+{
+    TDMExecucaoOrcamentaria& dm = *a.dm;
+    a.Marca(*dm.qryEmpenhoOrigem, QStringLiteral("PK_DESPES_RETENCAO_SALDO"), {9701});
+    dm.EnviaEmpenhoOrigem();
+    ASSERT_EQ(a.Postados(kCaminhoEmpenho).size(), 1);
+    EXPECT_EQ(Enviou(QStringLiteral("DESPES_RETENCAO_SALDO"), QStringLiteral("9701")), QStringLiteral("S"));
+    EXPECT_EQ(a.Protocolo(QStringLiteral("DESPES_RETENCAO_SALDO"), QStringLiteral("9701"), QStringLiteral("EMPRESA")),
+              QStringLiteral("1"));
+    EXPECT_EQ(a.log.linhas, (QStringList{kS113, QStringLiteral("\rSaldo de Origem Extra(Empenho) 501 enviado com sucesso!\r"),
+                                         kS113 + u'\r'}));
+
+    a.log.linhas.clear();
+    a.Marca(*dm.qryPagamentoDA, QStringLiteral("PK_ORDCRE"), {8501});
+    dm.EnviaPagamentoDA();
+    ASSERT_EQ(a.Postados(QStringLiteral("/execucaoorcamentaria/estornopagamento/enviar")).size(), 1);
+    EXPECT_EQ(a.Protocolo(QStringLiteral("ORDCRE"), QStringLiteral("8501"), QStringLiteral("TIPO2")), QStringLiteral("1"));
+    EXPECT_EQ(a.log.linhas,
+              (QStringList{u'\r' + kS113,
+                           QStringLiteral("\rDevolução do Empenho/Parcela: 401/1, da Ordem de Credito 900 enviado com sucesso!"),
+                           u'\r' + kS113}));
+    EXPECT_EQ(a.rotulo.textos.last(), QStringLiteral("Pagamentos enviados com sucesso!"));
+
+    // A typed entity that is no number stops the run before any record is read.
+    dm.FEmpresa = QStringLiteral("1a");
+    EXPECT_THROW(dm.EnviaEmpenho(), ConvertError);
+    EXPECT_EQ(a.Postados(kCaminhoEmpenho).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EnvioTest, ::testing::ValuesIn(TestDatabase::modes()),

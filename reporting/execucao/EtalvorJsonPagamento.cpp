@@ -177,7 +177,8 @@ bool TEtalvorJsonPagamento::MontaJson(int aEntidade, const QString& aFiltroRegis
 
         const QString dataPagamento = r.Data(QStringLiteral("DTLAN"));
         aJson["dataPagamento"] = Json::Text(dataPagamento);
-        switch (r.Inteiro(QStringLiteral("ELEMENTO"))) {
+        // An element left blank gives no accountability date.
+        switch (r.InteiroOpcional(QStringLiteral("ELEMENTO")).value_or(0)) {
         case 41:
         case 42:
         case 43:

@@ -229,6 +229,18 @@ TEST_P(EstornoTest, PaymentAndDevolutionReceiptsCarryTheSequence)
     EXPECT_EQ(Campo(linhas[0], "FK_ORDCRE"), QStringLiteral("800"));
 }
 
+TEST_P(EstornoTest, PaymentReversalWithoutRetentionsIsSentWithItsValue)
+{
+    // Part 504 reverses 10.00 and retains nothing; the reversed order gets its sequence number.
+    amb.cnx->execute(QStringLiteral("UPDATE ORDPAG SET ORDPGSEQ = 13 WHERE PK_ORDPAG = 304"));
+    auto b = NovoBuilder(amb, Tipo::Pagamento);
+    ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("504"), mensagens)) << mensagens.join(u'\n').toStdString();
+    const auto docs = amb.Documentos();
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_TRUE(docs[0].body.contains(R"("sequencialPagamento":13,)")) << docs[0].body.toStdString();
+    EXPECT_TRUE(docs[0].body.endsWith(R"("valorEstornoPagamento":10.00})")) << docs[0].body.toStdString();
+}
+
 TEST_P(EstornoTest, PaymentReversalOfAnotherEntityIsNotFound)
 {
     amb.cnx->execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = :C, TOKEN_TCE = :T WHERE EMPRESA = 2"),

@@ -121,6 +121,21 @@ TEST_P(PagamentoTest, ElementThatIsNoIntegerEndsTheBuildWithItsMessage)
     EXPECT_TRUE(amb.Documentos().isEmpty());
 }
 
+TEST_P(PagamentoTest, PartWithoutRetentionsOrElementIsSentWithItsPaidValue)
+{
+    // Part 304 pays 70.00 from the bank and retains nothing; its commitment has no element.
+    amb.cnx->execute(QStringLiteral("UPDATE RATEIO_PAGAMENTO SET ORDPGSEQ = 9 WHERE PK_RATEIO_PAGAMENTO = 8"));
+    amb.cnx->execute(QStringLiteral("UPDATE DESPES SET ELEMENTO = NULL WHERE PKEMP = 1004"));
+    auto b = amb.Builder<TEtalvorJsonPagamento>();
+    b->FSequencia = 1;
+    ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("304"), mensagens)) << mensagens.join(u'|').toStdString();
+    const auto docs = amb.Documentos();
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_TRUE(docs[0].body.contains(R"("valorPagamento":70.00)")) << docs[0].body.toStdString();
+    EXPECT_TRUE(docs[0].body.contains(R"("sequencialPagamentoEmpenho":900001)")) << docs[0].body.toStdString();
+    EXPECT_FALSE(docs[0].body.contains("dataPrazoFinalPrestacaoContas"));
+}
+
 TEST_P(PagamentoTest, PartOfAnotherEntityIsNotFound)
 {
     auto b = amb.Builder<TEtalvorJsonPagamento>();

@@ -1,7 +1,6 @@
 #include "app/FrmPrincipalVelmorask.h"
 
 #include "app/InicioFluxo.h"
-#include "app/PrincipalDados.h"
 #include "app/telas/Telas.h"
 #include "data/AppException.h"
 #include "data/Caminhos.h"
@@ -210,7 +209,7 @@ void TFrmPrincipalVelmorask::FormCreate(const ValoresInicio& valores)
     d.AssumeValoresInicio(valores);
     d.FluxoZOMP = CriaFluxoZOMP(d.Conexao->params().database, ZOMP_Login, ZOMP_Senha);
     EscolheModoAnexo();
-    GaranteTipoDocFinanceiro(*d.Conexao);
+    d.GaranteTipoDocFinanceiro();
 }
 
 void TFrmPrincipalVelmorask::EscolheModoAnexo()

@@ -3,7 +3,7 @@
 #include "attachments/PravenixConfig.h"
 #include "data/Instalacao.h"
 #include "platform/http/HttpClient.h"
-#include "ui/EvCriptografa.h"
+#include "platform/rtl/EvCriptografa.h"
 
 #include <exception>
 

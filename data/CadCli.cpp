@@ -1,5 +1,7 @@
 #include "data/CadCli.h"
 
+#include "pcasp/PCASPTexto.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -91,16 +93,7 @@ int TCadCli::GetDB()
 
 QString TCadCli::FiltraDB(const QString& ALIAS, const QString& TPFILTRO)
 {
-    const int db = GetDB();
-    if (db < 0)
-        return QString();
-    QString r = QStringLiteral(" ");
-    if (!TPFILTRO.trimmed().isEmpty())
-        r += u' ' + TPFILTRO.trimmed() + u' ';
-    if (!ALIAS.trimmed().isEmpty())
-        r += ALIAS.trimmed() + u'.';
-    r += QStringLiteral("DB = ") + QString::number(db) + u' ';
-    return r;
+    return FiltraDBTexto(GetDB(), ALIAS, TPFILTRO);
 }
 
 void TCadCli::AdicionaColunas()

@@ -3,13 +3,13 @@
 #include "data/Instalacao.h"
 #include "data/LogDB.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/db/Script.h"
 #include "platform/db/Services.h"
 #include "platform/os/Os.h"
 #include "platform/rtl/Strings.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -59,16 +59,6 @@ QString nomeArquivo(const QString& caminho)
     return caminho.mid(i + 1);
 }
 
-// A user name as SQL: a regular identifier as it stands, anything else as a quoted identifier.
-QString identificadorUsuario(const QString& nome)
-{
-    static const QRegularExpression regular(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    if (regular.match(nome).hasMatch())
-        return nome;
-    QString q = nome;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 } // namespace
 
 TFDScripts::TFDScripts()
@@ -429,7 +419,7 @@ bool TFDScripts::verifFD_addUsrDB()
     for (const Row& r : usuarios)
         if (dbvalue::toString(r.value(QStringLiteral("NOME"))).compare(usuario, Qt::CaseInsensitive) == 0)
             return true;
-    admin.execute(QStringLiteral("CREATE USER ") + identificadorUsuario(usuario) + QStringLiteral(" PASSWORD ")
+    admin.execute(QStringLiteral("CREATE USER ") + SqlIdentifier(usuario, true) + QStringLiteral(" PASSWORD ")
                   + QuotedStr(paramsConfig.Password)
                   + QStringLiteral(" FIRSTNAME '' MIDDLENAME '' LASTNAME ''"));
     return true;

@@ -7,7 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/os/Os.h"
 #include "platform/rtl/IniFile.h"
-#include "ui/EvCriptografa.h"
+#include "platform/rtl/EvCriptografa.h"
 
 #include <QFileInfo>
 

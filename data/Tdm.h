@@ -96,6 +96,11 @@ public:
     // the chart-of-accounts database is missing: EFimPrograma.
     void AssumeValoresInicio(const ValoresInicio& v);
     void CriaServicoRegras();
+    // Makes sure the financial-document type kTipoDocRendimentoRPPS exists on Conexao (the main
+    // window's create step asks): looks it up and, when missing, inserts it with the next code
+    // (COALESCE(MAX(CODIGO), 0) + 1) in the same transaction. A key violation (another session made
+    // it meanwhile) counts as existing. True when a row was made.
+    bool GaranteTipoDocFinanceiro();
 
     // ---- Central data services (TdmServicos.cpp) ----------------------------------------------
     // SQL condition that limits PREFIX.empresa to the entities the signed-in user may see, led by
@@ -144,6 +149,8 @@ private:
 // with the entity-permission module `modulo`; see Tdm::GET_FILTRO_ENTIDADE. The login is bound
 // when asked and written into the condition as an SQL literal with its quotes doubled.
 QString FiltroEntidadeUsuario(Connection& cnx, const QString& modulo, const QString& PREFIX, const QString& TIPO);
+
+inline const QString kTipoDocRendimentoRPPS = QStringLiteral("RENDIMENTO APLICAÇÃO RPPS");
 
 // Session values kept at unit level, each with one writer.
 extern QString ZOMP_Login;

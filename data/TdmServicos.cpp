@@ -9,7 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
-#include "ui/EvCriptografa.h"
+#include "platform/rtl/EvCriptografa.h"
 
 #include <QDate>
 #include <QDir>

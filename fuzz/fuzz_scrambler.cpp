@@ -1,7 +1,7 @@
 // The keyed scrambler: each form gives the text back under the same key, and decoding any text
 // gives a text or the conversion error.
 #include "fuzz/FuzzCheck.h"
-#include "ui/EvCriptografa.h"
+#include "platform/rtl/EvCriptografa.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

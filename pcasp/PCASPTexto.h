@@ -1,5 +1,6 @@
 #pragma once
-// Entity condition of the rules engine's statements.
+// The database-number condition of multi-entity databases: the rules engine's statements and the
+// client record (TCadCli::FiltraDB) both use it.
 #include <QString>
 
 // " [ PREFIXO ][ALIAS.]DB = n " for database number `db` (alias and prefix trimmed, each left out

@@ -223,8 +223,8 @@ void aplicaNaPrincipal(QWidget* form, bool consulta)
             b->setEnabled(consulta);
 }
 
-// Parts of composite controls (the date edit's button, a combo's list, a view's viewport) follow
-// their owner.
+// Inner widgets of composite controls (the date edit's button, a combo's list, a view's
+// viewport) follow their owner.
 bool parteDeComposto(const QWidget* w, const QWidget* form)
 {
     if (qobject_cast<const QScrollBar*>(w))

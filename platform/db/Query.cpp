@@ -339,18 +339,18 @@ long long Query::ExecSQL()
 // ---------------------------------------------------------------------------------------------
 // Cached updates
 
-namespace {
-// Identifier as SQL text: plain upper-case names as they stand, others double-quoted.
-QString sqlName(const QString& name)
+QString SqlIdentifier(const QString& name, bool anyCase)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    if (plain.match(name).hasMatch())
+    static const QRegularExpression upper(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    static const QRegularExpression either(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if ((anyCase ? either : upper).match(name).hasMatch())
         return name;
     QString q = name;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+namespace {
 const char* const kSavepoint = "VM_APPLY_UPDATES";
 } // namespace
 
@@ -451,7 +451,7 @@ int Query::ApplyChangesOf(DataSet& source)
         QStringList parts;
         for (int k : keys) {
             const QVariant& v = old[static_cast<size_t>(k)];
-            const QString col = sqlName(columnOf(k));
+            const QString col = SqlIdentifier(columnOf(k));
             if (v.isNull() || !v.isValid()) {
                 parts << col + QStringLiteral(" IS NULL");
             } else {
@@ -485,17 +485,17 @@ int Query::ApplyChangesOf(DataSet& source)
                     if (v.isNull() || !v.isValid())
                         continue;
                     const QString p = QStringLiteral("V%1").arg(params.size());
-                    cols << sqlName(columnOf(i));
+                    cols << SqlIdentifier(columnOf(i));
                     vals << QLatin1Char(':') + p;
                     params.emplace_back(p, v);
                 }
-                sql = QStringLiteral("INSERT INTO %1 ").arg(sqlName(table))
+                sql = QStringLiteral("INSERT INTO %1 ").arg(SqlIdentifier(table))
                       + (cols.isEmpty() ? QStringLiteral("DEFAULT VALUES")
                                         : QStringLiteral("(%1) VALUES (%2)").arg(cols.join(u','), vals.join(u',')));
                 // Keys the database fills (generators, triggers) come back into the row.
                 QStringList back;
                 for (int k : keys)
-                    back << sqlName(columnOf(k));
+                    back << SqlIdentifier(columnOf(k));
                 if (!back.isEmpty()) {
                     sql += QStringLiteral(" RETURNING ") + back.join(u',');
                     const Row r = conn.selectOne(sql, params);
@@ -513,7 +513,7 @@ int Query::ApplyChangesOf(DataSet& source)
                     if (dbvalue::compare(ch.values[idx], ch.oldValues[idx]) == 0)
                         continue;
                     const QString p = QStringLiteral("V%1").arg(params.size());
-                    sets << sqlName(columnOf(i)) + QStringLiteral(" = :") + p;
+                    sets << SqlIdentifier(columnOf(i)) + QStringLiteral(" = :") + p;
                     params.emplace_back(p, ch.values[idx]);
                 }
                 if (sets.isEmpty()) {
@@ -521,11 +521,11 @@ int Query::ApplyChangesOf(DataSet& source)
                     continue;
                 }
                 sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                          .arg(sqlName(table), sets.join(QStringLiteral(", ")), whereKeys(ch.oldValues, params));
+                          .arg(SqlIdentifier(table), sets.join(QStringLiteral(", ")), whereKeys(ch.oldValues, params));
                 if (conn.execute(sql, params) == 0)
                     throw DbError(DbError::Kind::RecordDeleted, QStringLiteral("Record/Key deleted"));
             } else if (ch.status == UpdateStatus::Deleted) {
-                sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(sqlName(table), whereKeys(ch.oldValues, params));
+                sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlIdentifier(table), whereKeys(ch.oldValues, params));
                 if (conn.execute(sql, params) == 0)
                     throw DbError(DbError::Kind::RecordDeleted, QStringLiteral("Record/Key deleted"));
             }

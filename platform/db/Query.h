@@ -118,3 +118,9 @@ private:
 // Replaces the :NAME parameters of a statement by '?' (outside quotes, comments and the
 // "::" cast), returns the names in order of appearance (a name may repeat).
 QStringList ParseParams(const QString& sql, QString* positionalSql);
+
+// An identifier as SQL text: a regular identifier as it stands, anything else double-quoted with
+// inner double quotes doubled. Regular means [A-Z][A-Z0-9_$]*, the stored form of an unquoted
+// name; with anyCase lower-case letters count too, for names meant to be upper-cased by the server
+// as an unquoted name is (user names).
+QString SqlIdentifier(const QString& name, bool anyCase = false);

@@ -14,8 +14,9 @@ QString TEtalvorJsonEstornoPagamento::GetURI()
 
 QString TEtalvorJsonEstornoPagamento::SqlEstorno()
 {
-    // The payment part (RATEIO_PAGAMENTO with its commitment, allocation, budget unit and SUBORD),
-    // with the reversing order X, the reversed order Y, the reversed part E2 and its receipt I2.
+    // The parcela of the payment order (RATEIO_PAGAMENTO with its commitment, allocation, budget unit
+    // and SUBORD), with the reversing order X, the reversed order Y, the reversed parcela E2 and its
+    // receipt I2.
     return QStringLiteral(
         "SELECT A.EMPRESA, A.ORDPG, A.PKEMP, D.CODETALVOR, B.NEMPG, A.NUMSUB, B.ELEMENTO, A.DTLAN, A.ORDPGSEQ, "
         "E.PK_SUBORD, Y.DTPAG AS DTPAG_ORIGEM, Y.ORDPGSEQ AS ORDPGSEQ_ORIGEM, I2.TIPO2 AS SEQUENCIAL_OP, "
@@ -41,7 +42,7 @@ QString TEtalvorJsonEstornoPagamento::SqlEstorno()
 QString TEtalvorJsonEstornoPagamento::SqlDevolucao()
 {
     // The credit order with its bank account, the annulment commitment D, the liquidation of the
-    // annulled commitment, the paid part G and its order H, and G's payment receipt I2.
+    // annulled commitment, the paid parcela G and its order H, and G's payment receipt I2.
     return QStringLiteral(
         "SELECT A.PK_ORDCRE, A.ORDCRE AS ORDPGSEQ, A.DTLAN, A.VALOR, D.NEMPG, H.DTPAG AS DTPAG_ORIGEM, "
         "H.ORDPGSEQ AS ORDPGSEQ_ORIGEM, 0 AS DESCO, K.CODETALVOR, C.EMPRESA, I2.TIPO2 AS SEQUENCIAL_OP "

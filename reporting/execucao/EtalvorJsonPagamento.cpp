@@ -19,11 +19,11 @@ const QString kContaCorrenteBanco = QStringLiteral(
     "E.FONINDUSO || LPAD(E.FONGRUPO, 3, '0') || "
     "IIF(LPAD(E.FONCODIGO, 4, '0') = '0000', '7000', LPAD(E.FONCODIGO, 4, '0')) AS VARCHAR(60))");
 
-// The part's distribution rows (A) of order, commitment and liquidation.
+// The parcela's distribution rows (A) of order, commitment and liquidation.
 const QString kDoRateio = QStringLiteral(
     "A.ORDPG = :ORDPG AND A.PKEMP = :PKEMP AND A.NUMSUB = :NUMSUB");
 
-// Current-account specification of the retention's account: ESPECIFIC_P when the first non-null of
+// Current-account kind (ESPECIFIC) of the retention's account: ESPECIFIC_P when the first non-null of
 // ESPECIFIC_P and IDENTIFICADOR_SUP_FINAN is "P", else ESPECIFIC.
 const QString kEspecificacao = QStringLiteral(
     "IIF(COALESCE(P.ESPECIFIC_P, P.IDENTIFICADOR_SUP_FINAN) = 'P', P.ESPECIFIC_P, P.ESPECIFIC)");
@@ -169,7 +169,7 @@ bool TEtalvorJsonPagamento::MontaJson(int aEntidade, const QString& aFiltroRegis
         const TRegistroEtalvor r = LeRegistro(aEntidade, aFiltroRegistro);
         LEmpresa = QString::number(aEntidade);
         if (!r.Encontrado()) {
-            // Nothing to build: the messages of a part without budget unit and paid value.
+            // Nothing to build: the messages of a parcela without budget unit and paid value.
             aMensagensRetorno.append(execucao::MensagemSemUnidade());
             aMensagensRetorno.append(QStringLiteral("O Valor do pagamento deve ser preenchido!"));
             return false;

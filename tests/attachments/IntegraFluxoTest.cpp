@@ -1,7 +1,7 @@
 #include "AmbienteFluxo.h"
 #include "BaseFluxo.h"
 #include "attachments/IntegraFluxo.h"
-#include "ui/EvCriptografa.h"
+#include "platform/rtl/EvCriptografa.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/db/MemDataSet.h"
 #include "platform/rtl/Format.h"
 #include "tests/data/InstalacaoComBase.h"
-#include "ui/EvCriptografa.h"
+#include "platform/rtl/EvCriptografa.h"
 
 #include <QDate>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "ui/EvCriptografa.h"
+#include "platform/rtl/EvCriptografa.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
 // Payment documents: golden documents with their disbursement compositions, refusals by MontaJson
-// after the token, receipts with the part's position.
+// after the token, receipts with the parcela's position.
 #include "AmbienteExecucao.h"
 
 #include "reporting/execucao/EtalvorJsonPagamento.h"
@@ -69,7 +69,7 @@ TEST_P(PagamentoTest, PartsOfOneOrderCarryTheirPositionInTheReceipt)
     }
     EXPECT_EQ(Campo(amb.Protocolo(QStringLiteral("SUBORD"), QStringLiteral("301")), "TIPO2"), QStringLiteral("1"));
     EXPECT_EQ(Campo(amb.Protocolo(QStringLiteral("SUBORD"), QStringLiteral("302")), "TIPO2"), QStringLiteral("2"));
-    // A second send of the first part edits its row.
+    // A second send of the first parcela edits its row.
     b->FSequencia = 1;
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("301"), mensagens));
     EXPECT_EQ(amb.Conta(QStringLiteral("SELECT COUNT(*) FROM TCE_PROTOCOLO WHERE TABELA = 'SUBORD'")), 2);

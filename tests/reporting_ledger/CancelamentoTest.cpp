@@ -41,7 +41,7 @@ TEST_P(CancelamentoTest, LocalizaEnvioFindsTheRegisteredRowOfTheRecord)
         {"a blank code is no registration", "DESPES", "2", "", "", "", 0, nullptr},
         {"no row", "DESPES", "99", "", "", "", 0, nullptr},
         {"other table", "VIEWLIQ", "1", "", "", "", 0, nullptr},
-        {"the payment part by its sequence", "SUBORD", "3", "", "2", "", parte, "P-3"},
+        {"the parcela of a payment order by its sequence", "SUBORD", "3", "", "2", "", parte, "P-3"},
         {"another sequence", "SUBORD", "3", "", "1", "", 0, nullptr},
         {"accreditation of supplier 12", "CADLIC", "4", "DILIC", "CRED", "12", cred12, "C-12"},
         {"accreditation of supplier 11", "CADLIC", "4", "DILIC", "CRED", "11", cred11, "C-11"},

@@ -226,7 +226,7 @@ TEST_P(RecibosTest, AReceiptCompletesTheSelectedRowAndKeepsItsMarksOfOtherColumn
     EXPECT_EQ(l.linhas().size(), 3u);
 }
 
-TEST_P(RecibosTest, APaymentOfThreePartsGetsThreePartRowsWhileTheMarkStaysOnTheOrder)
+TEST_P(RecibosTest, APaymentOrderOfThreeParcelasGetsThreeRowsWhileTheMarkStaysOnTheOrder)
 {
     AmbienteLedger l(GetParam());
     l.protocolo.MarcaEnvio(Q("ORDPAG"), 500, Q("S"), QString(), QString(), Q("7"), Q("N"));
@@ -255,7 +255,7 @@ TEST_P(RecibosTest, APaymentOfThreePartsGetsThreePartRowsWhileTheMarkStaysOnTheO
     ASSERT_EQ(ordem.size(), 1u);
     EXPECT_EQ(txt(ordem[0], "ENVIOU"), Q("X"));
 
-    // A part sent again with a new sequence: the sequence is written, not looked up.
+    // A parcela sent again with a new sequence: the sequence is written, not looked up.
     TReciboProtocolo again;
     again.Chave = Q("602");
     again.Empresa = 7;

@@ -10,7 +10,7 @@
 #include "reporting/core/ui/LocalizaEmpGrupo.h"
 #include "reporting/core/ui/MotivoDescricao.h"
 #include "tests/support/ui/TelaTeste.h"
-#include "ui/EvCriptografa.h"
+#include "platform/rtl/EvCriptografa.h"
 
 #include <QApplication>
 #include <QKeyEvent>

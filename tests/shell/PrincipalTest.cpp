@@ -1,6 +1,5 @@
 #include "Apoio.h"
 #include "app/FrmPrincipalVelmorask.h"
-#include "app/PrincipalDados.h"
 #include "app/telas/Telas.h"
 #include "data/Instalacao.h"
 #include "data/Tdm.h"
@@ -325,8 +324,8 @@ TEST_P(TipoDocFinanceiroTest, CriaUmaVezComOProximoCodigo)
     Sessao s(GetParam());
     Connection& c = *s.d->Conexao;
     // Empty table: the first code is 1 (MAX of nothing is null).
-    EXPECT_TRUE(GaranteTipoDocFinanceiro(c));
-    EXPECT_FALSE(GaranteTipoDocFinanceiro(c));
+    EXPECT_TRUE(s.d->GaranteTipoDocFinanceiro());
+    EXPECT_FALSE(s.d->GaranteTipoDocFinanceiro());
     auto linhas = c.selectAll(QStringLiteral("SELECT CODIGO, DESCR, REGPADRAO FROM TIPO_DOC_FINANCEIRO"));
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0].value(QStringLiteral("CODIGO")).toInt(), 1);

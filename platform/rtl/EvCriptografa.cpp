@@ -1,4 +1,4 @@
-#include "ui/EvCriptografa.h"
+#include "platform/rtl/EvCriptografa.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -1,5 +1,5 @@
-// The numbering of payment parts, the per-entity log of the automatic sending and the data of the
-// monitor report.
+// The numbering of the parcelas of payment orders, the per-entity log of the automatic sending
+// and the data of the monitor report.
 #include "data/DmLog.h"
 #include "data/FuncoesGerais.h"
 #include "reporting/core/ProtocoloTCE.h"
@@ -19,7 +19,7 @@ using execucao::SemRolagem;
 namespace {
 #define Q QStringLiteral
 
-// The first day from which payment parts are numbered.
+// The first day from which parcelas of payment orders are numbered.
 const QDate kInicioNumeracao(2025, 1, 1);
 
 // "hh:nn:ss am/pm": the 12-hour clock, two digits each.
@@ -42,7 +42,7 @@ bool dataPreenchida(const QString& texto)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Payment parts
+// Parcelas of payment orders
 
 void TDMExecucaoOrcamentaria::PreencheSequenciaPag()
 {
@@ -55,7 +55,7 @@ void TDMExecucaoOrcamentaria::PreencheSequenciaPag()
                                "AND P.EMPRESA = :EMPRESA)");
     if (Conexao().selectOne(Q("SELECT FIRST 1 S.PK_SUBORD ") + semLinha, {{Q("EMPRESA"), empresa}}).isEmpty())
         return;
-    // A part's row found in another entity comes to this one; a sent part stays sent.
+    // A parcela's row found in another entity comes to this one; a sent parcela stays sent.
     Conexao().execute(Q("EXECUTE BLOCK (EMPRESA INTEGER = :EMPRESA) AS DECLARE VARIABLE PK INTEGER; BEGIN "
                         "FOR SELECT S.PK_SUBORD ")
                           + semLinha

@@ -2,8 +2,8 @@
 // Send controller of the budget-execution area. It holds the three kind lists of the send screen,
 // one record data set per kind with the marks of its protocol row (a posted row marks its row in
 // the protocol ledger), the send loops that hand each marked record to its kind's builder, the
-// cancel loops, the numbering of payment parts, the per-entity log of the automatic sending and
-// the data of the monitor report.
+// cancel loops, the numbering of parcelas of payment orders, the per-entity log of the automatic
+// sending and the data of the monitor report.
 //
 // It links no widgets: the screen's controls reach it through the small interfaces of
 // reporting/core/Progresso.h and Tela.h, each optional (a run without a screen shows nothing).
@@ -180,7 +180,7 @@ public:
     void CancelaPagamentoAN();
 
     // ---- Payment sequence, entity log, monitor data -----------------------------------------
-    // Gives the payment parts of the entity's orders their protocol rows and numbers them in order.
+    // Gives the parcelas of the entity's payment orders their protocol rows and numbers them in order.
     void PreencheSequenciaPag();
     // Appends an entry (time, text, CR LF) to the entity's log of the automatic sending.
     void SalvaLog(const QString& Mensagens, const QString& Empresa);

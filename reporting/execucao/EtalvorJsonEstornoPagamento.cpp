@@ -101,7 +101,7 @@ bool TEtalvorJsonEstornoPagamento::MontaJson(int aEntidade, const QString& aFilt
             aMensagensRetorno.append(execucao::MensagemSemUnidade());
 
         if (!r.Vazio(QStringLiteral("VALOR"))) {
-            // A part without retentions has no DESCO: it adds nothing.
+            // A parcela without retentions has no DESCO: it adds nothing.
             const Decimal valor =
                 r.Valor(QStringLiteral("VALOR")) + r.ValorOpcional(QStringLiteral("DESCO")).value_or(Decimal());
             aJson["valorEstornoPagamento"] = Json::Amount(FDevolucao ? valor : -valor);

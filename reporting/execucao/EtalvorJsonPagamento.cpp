@@ -205,7 +205,7 @@ bool TEtalvorJsonPagamento::MontaJson(int aEntidade, const QString& aFiltroRegis
             aMensagensRetorno.append(execucao::MensagemSemUnidade());
 
         if (!r.Vazio(QStringLiteral("VALOR")))
-            // A part without retentions has no DESCO: it adds nothing.
+            // A parcela without retentions has no DESCO: it adds nothing.
             aJson["valorPagamento"] = Json::Amount(r.Valor(QStringLiteral("VALOR"))
                                                    + r.ValorOpcional(QStringLiteral("DESCO")).value_or(Decimal()));
         else

@@ -231,7 +231,7 @@ TEST_P(EstornoTest, PaymentAndDevolutionReceiptsCarryTheSequence)
 
 TEST_P(EstornoTest, PaymentReversalWithoutRetentionsIsSentWithItsValue)
 {
-    // Part 504 reverses 10.00 and retains nothing; the reversed order gets its sequence number.
+    // Parcela 504 reverses 10.00 and retains nothing; the reversed order gets its sequence number.
     amb.cnx->execute(QStringLiteral("UPDATE ORDPAG SET ORDPGSEQ = 13 WHERE PK_ORDPAG = 304"));
     auto b = NovoBuilder(amb, Tipo::Pagamento);
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("504"), mensagens)) << mensagens.join(u'\n').toStdString();

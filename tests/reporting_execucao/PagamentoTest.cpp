@@ -123,7 +123,7 @@ TEST_P(PagamentoTest, ElementThatIsNoIntegerEndsTheBuildWithItsMessage)
 
 TEST_P(PagamentoTest, PartWithoutRetentionsOrElementIsSentWithItsPaidValue)
 {
-    // Part 304 pays 70.00 from the bank and retains nothing; its commitment has no element.
+    // Parcela 304 pays 70.00 from the bank and retains nothing; its commitment has no element.
     amb.cnx->execute(QStringLiteral("UPDATE RATEIO_PAGAMENTO SET ORDPGSEQ = 9 WHERE PK_RATEIO_PAGAMENTO = 8"));
     amb.cnx->execute(QStringLiteral("UPDATE DESPES SET ELEMENTO = NULL WHERE PKEMP = 1004"));
     auto b = amb.Builder<TEtalvorJsonPagamento>();

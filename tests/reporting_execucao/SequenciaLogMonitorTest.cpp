@@ -1,4 +1,4 @@
-// Numbering of payment parts, the entity log of the automatic sending and the monitor data.
+// Numbering of the parcelas of payment orders, the entity log of the automatic sending and the monitor data.
 #include "tests/reporting_execucao/ControleApoio.h"
 
 #include <QRegularExpression>

@@ -9,3 +9,8 @@ QString CaminhoEtalvor(int aExercicio, const QString& aCaminhoV1, const QString&
 {
     return LayoutV2(aExercicio) ? aCaminhoV2 : aCaminhoV1;
 }
+
+QString PrefixoChaveExercicio(int aExercicio)
+{
+    return QStringLiteral("%1").arg(((aExercicio % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
+}

@@ -28,6 +28,10 @@ constexpr bool NumeracaoEtalvor(int aAno)
     return aAno >= kPrimeiroAnoNumeracaoEtalvor;
 }
 
+// Keys of the rows of an exercise begin with the exercise's last two digits ("26" for 2026): the
+// prefix that tells them from the rows carried over from the exercise before.
+QString PrefixoChaveExercicio(int aExercicio);
+
 // aCaminho with "/v2" in front for exercises 2026 and later.
 QString CaminhoEtalvor(int aExercicio, const QString& aCaminho);
 // The path of the exercise's layout where the second layout's path differs beyond the prefix.

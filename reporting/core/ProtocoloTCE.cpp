@@ -22,6 +22,20 @@ QString textoMarca(const QVariant& v)
     return v.isNull() ? QString() : dbvalue::toString(v);
 }
 
+const QString kTabelaOpcoes = Q("PARAM_ORC");
+
+// An entity number given as text: null when blank; a text that is no number is refused.
+QVariant empresaDeTexto(const QString& texto)
+{
+    if (texto.trimmed().isEmpty())
+        return QVariant();
+    bool ok = false;
+    const int empresa = texto.trimmed().toInt(&ok);
+    if (!ok)
+        throw DbError(DbError::Kind::Range, Q("'%1' não é um número inteiro válido").arg(texto));
+    return empresa;
+}
+
 // CHAVE copied into a foreign-key column: the key as a number, null when it is none.
 QVariant numeroOuNulo(const QString& texto)
 {
@@ -397,13 +411,7 @@ void TProtocoloTCE::MarcaEnvio(const QString& aTabela, qint64 aPK, const QString
                                const QString& aTIPO2, const QString& aEmpresa, const QString& aCancelar)
 {
     TJanelaAguarde aguarde;
-    QVariant empresa;
-    if (!aEmpresa.trimmed().isEmpty()) {
-        bool ok = false;
-        empresa = aEmpresa.trimmed().toInt(&ok);
-        if (!ok)
-            throw DbError(DbError::Kind::Range, Q("'%1' não é um número inteiro válido").arg(aEmpresa));
-    }
+    const QVariant empresa = empresaDeTexto(aEmpresa);
     TChaveProtocolo k;
     k.Tabela = aTabela;
     k.Chave = QString::number(aPK);
@@ -414,6 +422,46 @@ void TProtocoloTCE::MarcaEnvio(const QString& aTabela, qint64 aPK, const QString
     r.Define(Q("ENVIOU"), aEnviar == kMarcaFeito ? kMarcaSelecionado : kMarcaNao);
     r.Define(Q("CANCELA"), aCancelar == kMarcaFeito ? kMarcaSelecionado : kMarcaNao);
     r.Aplica();
+}
+
+void TProtocoloTCE::MarcaSelecao(const QString& aTabela, const QString& aChave, const QString& aTipo1,
+                                 const QString& aEnviar, const QString& aCancelar, const QString& aEmpresa)
+{
+    TJanelaAguarde aguarde;
+    const QVariant empresa = empresaDeTexto(aEmpresa);
+    TChaveProtocolo k;
+    k.Tabela = aTabela;
+    k.Chave = aChave;
+    k.Tipo1 = aTipo1;
+    TRegistroProtocolo r(m_cnx, k);
+    r.Carimba();
+    r.Define(Q("EMPRESA"), empresa);
+    if (r.Texto(Q("ENVIOU")) != kMarcaFeito)
+        r.Define(Q("ENVIOU"), aEnviar == kMarcaFeito ? kMarcaSelecionado : kMarcaNao);
+    if (r.Texto(Q("CANCELA")) != kMarcaFeito)
+        r.Define(Q("CANCELA"), aCancelar == kMarcaFeito ? kMarcaSelecionado : kMarcaNao);
+    r.Aplica();
+}
+
+void TProtocoloTCE::GravaOpcaoOrcamento(const QString& aTipo1, bool aLigada)
+{
+    TJanelaAguarde aguarde;
+    TChaveProtocolo k;
+    k.Tabela = kTabelaOpcoes;
+    k.Tipo1 = aTipo1;
+    TRegistroProtocolo r(m_cnx, k);
+    r.Define(Q("TIPO2"), aLigada ? kMarcaFeito : kMarcaNao);
+    r.Aplica();
+}
+
+std::optional<QString> TProtocoloTCE::OpcaoOrcamento(const QString& aTipo1)
+{
+    const Row r = m_cnx.selectOne(Q("SELECT TIPO2 FROM TCE_PROTOCOLO WHERE TABELA = :TABELA AND TIPO1 = :TIPO1 "
+                                    "ORDER BY PK_TCE_PROTOCOLO ROWS 1"),
+                                  {{Q("TABELA"), kTabelaOpcoes}, {Q("TIPO1"), aTipo1}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return textoMarca(r.values.at(0));
 }
 
 int TProtocoloTCE::AcertaRegistros()

@@ -155,6 +155,20 @@ public:
     void MarcaEnvio(const QString& aTabela, qint64 aPK, const QString& aEnviar, const QString& aTIPO1,
                     const QString& aTIPO2, const QString& aEmpresa, const QString& aCancelar);
 
+    // Sets the marks of the row (TABELA, CHAVE, TIPO1) of a kind whose done marks stay (the planning
+    // kinds), appending it when missing: DATA, HORA and EMPRESA := aEmpresa (blank: null); ENVIOU,
+    // unless it is "S", "X" when aEnviar is "S" else "N"; CANCELA likewise from aCancelar. A record
+    // already sent or cancelled is therefore never selected for that again. Shows the central wait
+    // window "Aguarde..." while it works.
+    void MarcaSelecao(const QString& aTabela, const QString& aChave, const QString& aTipo1, const QString& aEnviar,
+                      const QString& aCancelar, const QString& aEmpresa);
+
+    // The budget options, one row each: TABELA "PARAM_ORC", TIPO1 the option ("MOD", "DESD"), TIPO2
+    // "S" (on) or "N" (off); appended without CHAVE when missing. OpcaoOrcamento: TIPO2 of the row,
+    // nothing when there is none.
+    void GravaOpcaoOrcamento(const QString& aTipo1, bool aLigada);
+    std::optional<QString> OpcaoOrcamento(const QString& aTipo1);
+
     // Deletes every row whose (TABELA, CHAVE) pair occurs more than once and whose ENVIOU is "N" or
     // "X"; sent rows stay. Returns the number of rows deleted.
     int AcertaRegistros();

@@ -38,4 +38,12 @@ TEST(LayoutEtalvor, CourtNumberingFromRecordsOf2025)
     EXPECT_TRUE(NumeracaoEtalvor(2026));
 }
 
+TEST(LayoutEtalvor, KeysOfAnExerciseBeginWithItsLastTwoDigits)
+{
+    EXPECT_EQ(PrefixoChaveExercicio(2025), QStringLiteral("25"));
+    EXPECT_EQ(PrefixoChaveExercicio(2026), QStringLiteral("26"));
+    EXPECT_EQ(PrefixoChaveExercicio(2027), QStringLiteral("27"));
+    EXPECT_EQ(PrefixoChaveExercicio(2105), QStringLiteral("05"));
+}
+
 } // namespace

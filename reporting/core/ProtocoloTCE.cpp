@@ -227,6 +227,13 @@ auto emTransacao(Connection& cnx, F&& fn)
 // ---------------------------------------------------------------------------------------------
 // Shown values
 
+QString MarcaAposSelecao(const QString& aAtual, bool aSelecionado)
+{
+    if (aAtual == kMarcaFeito)
+        return aAtual;
+    return aSelecionado ? kMarcaSelecionado : kMarcaNao;
+}
+
 QString ValorEnviar(const QVariant& aMarca)
 {
     return textoMarca(aMarca) == kMarcaSelecionado ? kMarcaFeito : kMarcaNao;
@@ -436,10 +443,8 @@ void TProtocoloTCE::MarcaSelecao(const QString& aTabela, const QString& aChave, 
     TRegistroProtocolo r(m_cnx, k);
     r.Carimba();
     r.Define(Q("EMPRESA"), empresa);
-    if (r.Texto(Q("ENVIOU")) != kMarcaFeito)
-        r.Define(Q("ENVIOU"), aEnviar == kMarcaFeito ? kMarcaSelecionado : kMarcaNao);
-    if (r.Texto(Q("CANCELA")) != kMarcaFeito)
-        r.Define(Q("CANCELA"), aCancelar == kMarcaFeito ? kMarcaSelecionado : kMarcaNao);
+    r.Define(Q("ENVIOU"), MarcaAposSelecao(r.Texto(Q("ENVIOU")), aEnviar == kMarcaFeito));
+    r.Define(Q("CANCELA"), MarcaAposSelecao(r.Texto(Q("CANCELA")), aCancelar == kMarcaFeito));
     r.Aplica();
 }
 

@@ -22,6 +22,10 @@ inline const QString kMarcaSelecionado = QStringLiteral("X"); // selected
 inline const QString kMarcaFeito = QStringLiteral("S");       // done (sent, cancelled)
 inline const QString kMarcaNao = QStringLiteral("N");         // not done
 
+// The mark a tick (aSelecionado) or an untick leaves on a mark column holding aAtual: a done mark
+// ("S") stays, only the court's answers change it; otherwise "X" or "N".
+QString MarcaAposSelecao(const QString& aAtual, bool aSelecionado);
+
 // Shown values of a mark (ENVIOU or CANCELA). ENVIAR / CANCELAR: "S" when the mark is "X", else
 // "N". ENVIOU_TCE / CANCELOU_TCE: the mark, with "X", null and blank read as "N".
 QString ValorEnviar(const QVariant& aMarca);

@@ -70,14 +70,6 @@ void LiberaMarcas(DataSet& d)
     }
 }
 
-
-// The new value of a mark column: "S" stays; otherwise "X" when selected, else "N".
-QString marca(const QString& atual, bool selecionado)
-{
-    if (atual == kMarcaFeito)
-        return atual;
-    return selecionado ? kMarcaSelecionado : kMarcaNao;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -341,7 +333,7 @@ void TDMExecucaoOrcamentaria::MarcaProtocolo(const QString& aTabela, qint64 aPK,
 
     // A mark column that holds "S" (done) keeps it: only the court's answers change a done mark.
     auto define = [&r](const QString& coluna, bool selecionado) {
-        r.Define(coluna, marca(r.Texto(coluna), selecionado));
+        r.Define(coluna, MarcaAposSelecao(r.Texto(coluna), selecionado));
     };
     if (!aTipoAjuste.isEmpty()) {
         const QString coluna = aTipoAjuste == u"Contrato"    ? Q("CONTRATO")

@@ -217,17 +217,34 @@ void DataSet::syncFields()
     std::vector<FieldDef>& defs = d->defs;
     std::vector<std::unique_ptr<Field>>& fields = d->fields;
     QHash<QString, int>& byName = d->byName;
+    // The same names in the same order (a query opened again): the fields and the name index stay,
+    // only their definitions change.
+    if (fields.size() == defs.size()
+        && std::equal(fields.begin(), fields.end(), defs.begin(),
+                      [](const auto& f, const FieldDef& def) { return f && f->FieldName() == def.name; })) {
+        for (size_t i = 0; i < defs.size(); ++i) {
+            Field& f = *fields[i];
+            if (f.m_def.required != defs[i].required)
+                f.Required = defs[i].required;
+            f.m_def = defs[i];
+        }
+        return;
+    }
     std::vector<std::unique_ptr<Field>> old = std::move(fields);
     fields.clear();
     byName.clear();
+    // The old fields by upper-case name, in their order (a name may stand more than once).
+    QHash<QString, std::vector<size_t>> oldByName;
+    for (size_t j = 0; j < old.size(); ++j)
+        if (old[j])
+            oldByName[old[j]->FieldName().toUpper()].push_back(j);
     for (size_t i = 0; i < defs.size(); ++i) {
         const QString key = defs[i].name.toUpper();
-        auto it = std::find_if(old.begin(), old.end(), [&key](const auto& f) {
-            return f && f->FieldName().toUpper() == key;
-        });
         std::unique_ptr<Field> f;
-        if (it != old.end()) {
-            f = std::move(*it);
+        auto it = oldByName.find(key);
+        if (it != oldByName.end() && !it->empty()) {
+            f = std::move(old[it->front()]);
+            it->erase(it->begin());
             FieldDef previous = f->Def();
             f->m_def = defs[i];
             f->m_index = static_cast<int>(i);
@@ -278,6 +295,16 @@ void DataSet::ClearFieldDefs()
 
 void DataSet::SetDataFieldDefs(const std::vector<FieldDef>& defs)
 {
+    // The same data fields again (a query opened once more): nothing to redo.
+    const auto same = [](const FieldDef& a, const FieldDef& b) {
+        return a.name == b.name && a.type == b.type && a.size == b.size && a.scale == b.scale
+               && a.required == b.required && a.readOnly == b.readOnly && !a.calculated && !b.calculated
+               && a.origin == b.origin;
+    };
+    const auto firstCalc = std::find_if(d->defs.begin(), d->defs.end(), [](const FieldDef& x) { return x.calculated; });
+    if (static_cast<size_t>(firstCalc - d->defs.begin()) == defs.size()
+        && std::equal(defs.begin(), defs.end(), d->defs.begin(), same))
+        return;
     std::vector<FieldDef> all = defs;
     for (const FieldDef& x : d->defs)
         if (x.calculated)

@@ -12,12 +12,14 @@ using namespace fbdb;
 namespace {
 bool identStart(QChar c)
 {
-    return (c.unicode() < 128 && c.isLetter()) || c == u'_';
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_';
 }
 
 bool identChar(QChar c)
 {
-    return identStart(c) || (c.unicode() < 128 && c.isDigit()) || c == u'$';
+    const char16_t u = c.unicode();
+    return identStart(c) || (u >= u'0' && u <= u'9') || u == u'$';
 }
 
 // Skips a comment or quoted text starting at i; returns the index after it, or i when none starts there.
@@ -83,7 +85,6 @@ QStringList leadingWords(const QString& sql, int count)
 QStringList ParseParams(const QString& sql, QString* positionalSql)
 {
     QStringList names;
-    QString out;
     const QStringList head = leadingWords(sql, 2);
     const QString first = head.value(0);
     // PSQL bodies use :NAME for their own variables: DDL takes no parameters, and EXECUTE BLOCK takes
@@ -92,18 +93,24 @@ QStringList ParseParams(const QString& sql, QString* positionalSql)
                      || first == QLatin1String("RECREATE") || first == QLatin1String("DROP")
                      || first == QLatin1String("DECLARE") || first == QLatin1String("COMMENT");
     const bool block = first == QLatin1String("EXECUTE") && head.value(1) == QLatin1String("BLOCK");
-    qsizetype i = 0;
+    const QStringView text(sql);
     const qsizetype n = sql.size();
+    // The text goes into out in runs: sql[copied, i) is still to be copied.
+    QString out;
+    if (positionalSql)
+        out.reserve(n);
+    qsizetype copied = 0;
+    const auto copyUpTo = [&](qsizetype end) {
+        if (positionalSql && end > copied)
+            out.append(text.mid(copied, end - copied));
+        copied = end;
+    };
+    qsizetype i = 0;
     int depth = 0;
     bool scanning = !ddl;
-    while (i < n) {
-        if (!scanning) {
-            out += sql.mid(i);
-            break;
-        }
+    while (scanning && i < n) {
         const qsizetype j = skipQuotedOrComment(sql, i);
         if (j != i) {
-            out += sql.mid(i, j - i);
             i = j;
             continue;
         }
@@ -116,27 +123,27 @@ QStringList ParseParams(const QString& sql, QString* positionalSql)
             qsizetype e = i + 1;
             while (e < n && identChar(sql[e]))
                 ++e;
-            names << sql.mid(i + 1, e - i - 1).toUpper();
-            out += u'?';
-            i = e;
+            copyUpTo(i);
+            names << text.mid(i + 1, e - i - 1).toString().toUpper();
+            if (positionalSql)
+                out += u'?';
+            i = copied = e;
             continue;
         } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
-            out += QLatin1String("::");
             i += 2;
             continue;
         } else if (identStart(c) && (i == 0 || !identChar(sql[i - 1]))) {
             qsizetype e = i;
             while (e < n && identChar(sql[e]))
                 ++e;
-            if (block && depth == 0 && e - i == 2 && sql.mid(i, 2).compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)
+            if (block && depth == 0 && e - i == 2 && text.mid(i, 2).compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)
                 scanning = false;
-            out += sql.mid(i, e - i);
             i = e;
             continue;
         }
-        out += c;
         ++i;
     }
+    copyUpTo(n);
     if (positionalSql)
         *positionalSql = out;
     return names;

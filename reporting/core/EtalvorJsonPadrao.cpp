@@ -339,7 +339,8 @@ void TEtalvorJsonPadrao::AbreQuery(TFDQuery& aQuery, const QString& aSQL, const 
         aQuery.SetConnection(FCnx);
         aQuery.CachedUpdates = true;
         aQuery.Close();
-        aQuery.SetSQL(aSQL);
+        if (aQuery.SQL() != aSQL)
+            aQuery.SetSQL(aSQL);
         for (const auto& [nome, valor] : aParametros)
             aQuery.ParamByName(nome).SetValue(valor);
         aQuery.Open();
@@ -381,10 +382,19 @@ TRegistroEtalvor TEtalvorJsonPadrao::RegistroDoDocumento(const TChaveRegistro& a
 TRegistroEtalvor TEtalvorJsonPadrao::AbreRegistro(const QString& aSQL, const ParamList& aParametros,
                                                   const QString& aNome)
 {
-    TFDQuery q;
+    constexpr size_t kConsultasGuardadas = 16;
+    auto i = FConsultas.find(aSQL);
+    if (i == FConsultas.end()) {
+        if (FConsultas.size() >= kConsultasGuardadas)
+            FConsultas.clear();
+        i = FConsultas.emplace(aSQL, std::make_unique<TFDQuery>()).first;
+    }
+    TFDQuery& q = *i->second;
     AbreQuery(q, aSQL, aParametros);
     q.First();
-    return TRegistroEtalvor::DaLinhaAtual(q, aNome);
+    TRegistroEtalvor r = TRegistroEtalvor::DaLinhaAtual(q, aNome);
+    q.Close();
+    return r;
 }
 
 int TEtalvorJsonPadrao::ParaCadaRegistro(const QString& aSQL, const ParamList& aParametros, const QString& aNome,

@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -200,6 +201,9 @@ private:
     std::optional<EtalvorConfiguracao> FConfiguracao;
 
     TIndiceRegistros FIndiceCache; // FDMQry's rows by the key of the last search
+    // The queries of AbreRegistro by their text, kept for the run: the record of each document
+    // opens a query already set up for that text.
+    std::map<QString, std::unique_ptr<TFDQuery>> FConsultas;
     void RemoveArquivosBaixados();
 
     Connection* FCnx;

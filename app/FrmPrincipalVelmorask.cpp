@@ -9,6 +9,7 @@
 #include "data/ui/FuncoesGeraisUi.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/ui/AbasMdi.h"
+#include "platform/ui/Aplicacao.h"
 #include "platform/ui/BarraStatus.h"
 #include "platform/ui/GrupoBarra.h"
 #include "ui/Form.h"
@@ -59,6 +60,7 @@ TFrmPrincipalVelmorask::TFrmPrincipalVelmorask(const ValoresInicio& valores, QWi
     setObjectName(QStringLiteral("FrmPrincipalVelmorask"));
     TForm::Adota(this, QStringLiteral("TFrmPrincipalVelmorask"));
     FrmPrincipalVelmorask = this;
+    DefineJanelaPrincipal(this);
     MontaTela();
     try {
         FormCreate(valores);

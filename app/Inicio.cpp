@@ -1,6 +1,7 @@
 #include "app/Inicio.h"
 
 #include "app/FrmPrincipalVelmorask.h"
+#include "attachments/ui/FileManagerJanela.h"
 #include "data/AppException.h"
 #include "data/Caminhos.h"
 #include "data/FuncoesGerais.h"
@@ -180,6 +181,7 @@ int IniciaPrograma(QApplication& app)
     ConfiguraAplicacao(app);
     InstalaSinkMensagens();
     InstalaConfiguracaoEtalvor();
+    InstalaJanelaFileManager();
     ServicoNaturezaReceita2018 = [] { return dmPCASP().ServicoPCASP().UtilizaNaturezaReceita2018(); };
     dmPCASP().Mensagem = [](const QString& texto, TipoMensagemPCASP tipo) {
         MensagemOK(texto, tipo == TipoMensagemPCASP::Aviso ? TMsgDlgType::mtWarning : TMsgDlgType::mtInformation);

@@ -8,8 +8,11 @@
 #include <QString>
 
 // `url` is encoded by the client; `tipoConteudo` (without charset) may be empty (multipart forms
-// set their own).
+// set their own). The token is the document-flow configuration's access token.
 HttpRequest NovoClienteHTTP(const QByteArray& metodo, const QString& url, const QByteArray& tipoConteudo);
+// The same with the Authorization value given: `token` when it is not blank, else the fallback login.
+HttpRequest NovoClienteHTTP(const QByteArray& metodo, const QString& url, const QByteArray& tipoConteudo,
+                            const QString& token);
 
 // "Basic " + Base64 of "usuario:senha" (UTF-8).
 QByteArray AutorizacaoBasica(const QString& usuario, const QString& senha);

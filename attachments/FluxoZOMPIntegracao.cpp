@@ -1,15 +1,15 @@
 #include "attachments/FluxoZOMPIntegracao.h"
 
-#include "attachments/CadastroArquivos.h"
+#include "attachments/FileManager.h"
 #include "attachments/GUIDUtils.h"
 #include "attachments/IntegraFluxo.h"
 #include "attachments/PravenixConfig.h"
 #include "attachments/PravenixErro.h"
+#include "platform/os/Os.h"
 #include "platform/rtl/Format.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -395,9 +395,11 @@ RecordCadPasta TFluxoZOMPIntegracao::CriarCadastroAnexos(const QString& AIdRegis
         r.IdCad = id;
         return r;
     }
-    const CadastroCriado criado = CriaCadastroArquivos(AIdRegistro, ATabela, NomePasta);
-    r.IdPasta = criado.IdPasta;
-    r.IdCad = criado.IdCad;
+    std::unique_ptr<TGrCadastro> cadastro = TFileManagerUtils::GetNewRegister(AIdRegistro, ATabela, NomePasta);
+    const IFileManager manager = TFileManagerUtils::GetNew(5, true);
+    manager->CreateRegister(*cadastro);
+    r.IdPasta = cadastro->MainFolder().Id();
+    r.IdCad = cadastro->Id();
     return r;
 }
 
@@ -567,6 +569,12 @@ bool TFluxoZOMPIntegracao::ExcluirRelacionamentoPasta(const QString& APastaPai, 
     }
 }
 
+void TFluxoZOMPIntegracao::CarregarPastaVirtual(const QString& AIDCadastro, const QString& AIDPasta)
+{
+    const IFileManager manager = TFileManagerUtils::GetNew(5, false);
+    manager->Start(AIDCadastro, AIDPasta);
+}
+
 QString TFluxoZOMPIntegracao::TokenAcessoUsuario() const
 {
     return TPravenixConfig::GetInstance().AccessToken();
@@ -580,7 +588,7 @@ void TFluxoZOMPIntegracao::AbreLink(const QString& url) const
     const QString esquema = QUrl(u).scheme();
     if (esquema != u"http" && esquema != u"https")
         throw EPravenix(QStringLiteral("Endereço do fluxo de documentos inválido: ") + u);
-    QProcess::startDetached(QStringLiteral("xdg-open"), {u});
+    AbreNoShell(u);
 }
 
 void TFluxoZOMPIntegracao::Processo(const QString& aNomeArquivo, bool aNovoProcesso, std::int64_t aIdFluxo,

@@ -60,6 +60,9 @@ public:
     RecordCadPasta GetConfBucketCancelamento() const;
     // ATpId "C" deletes the registration, "P" the folder; errors propagate.
     bool ExcluirPastaVirtualAnexos(std::int64_t AId, const QString& ATpId);
+    // Opens the file-manager window on the registration and folder (main thread; the window must
+    // be installed, TFileManager::SetFabricaJanela).
+    void CarregarPastaVirtual(const QString& AIDCadastro, const QString& AIDPasta);
     bool RelacionarPasta(const QString& APastaPai, const QString& APastaFilha);
     bool ExcluirRelacionamentoPasta(const QString& APastaPai, const QString& APastaFilha);
     QString TokenAcessoUsuario() const;

@@ -32,6 +32,7 @@ public:
     Field(DataSet* owner, int index, FieldDef def);
 
     const QString& FieldName() const { return m_def.name; }
+    DataSet* Owner() const { return m_owner; }  // the dataset the field belongs to
     int Index() const { return m_index; }
     const FieldDef& Def() const { return m_def; }
     FieldType DataType() const { return m_def.type; }

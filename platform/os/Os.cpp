@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSysInfo>
 
 #include <arpa/inet.h>
@@ -13,6 +14,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <mutex>
 #include <vector>
 
 QString MachineIdFrom(const QStringList& files)
@@ -162,4 +164,27 @@ QString ProgramFolder()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(ProgramPath()).absolutePath();
+}
+
+namespace {
+std::mutex g_travaAbridor;
+std::function<bool(const QString&)> g_abridor;
+} // namespace
+
+bool AbreNoShell(const QString& alvo)
+{
+    std::function<bool(const QString&)> abridor;
+    {
+        std::lock_guard l(g_travaAbridor);
+        abridor = g_abridor;
+    }
+    if (abridor)
+        return abridor(alvo);
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {alvo});
+}
+
+void SetAbridorShell(std::function<bool(const QString&)> abridor)
+{
+    std::lock_guard l(g_travaAbridor);
+    g_abridor = std::move(abridor);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // This computer's identifier: /etc/machine-id, else /var/lib/dbus/machine-id, trimmed (32 hex
 // digits as the system writes it). Empty when neither can be read. Never throws.
 QString MachineId();
@@ -37,3 +39,9 @@ bool NetworkOnline();
 // when a QCoreApplication exists, else the executable's as the system reports it.
 QString ProgramPath();
 QString ProgramFolder();
+
+// Opens a local file or a web address with the desktop's default application (the shell's "open"
+// action: xdg-open, detached). False when it could not be started. The opener can be replaced
+// (tests record what would be opened); an empty function restores xdg-open.
+bool AbreNoShell(const QString& alvo);
+void SetAbridorShell(std::function<bool(const QString&)> abridor);

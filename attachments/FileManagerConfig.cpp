@@ -41,6 +41,13 @@ void TFileManagerConfig::SetRefreshToken(const QString& valor)
     FRefreshToken = comPrefixo(valor);
 }
 
+void TFileManagerConfig::LimpaTokens()
+{
+    std::lock_guard l(m_trava);
+    FAccessToken.clear();
+    FRefreshToken.clear();
+}
+
 QString TFileManagerConfig::FileServerURL() const
 {
     std::lock_guard l(m_trava);

@@ -18,6 +18,8 @@ public:
     void SetAccessToken(const QString& valor);
     QString RefreshToken() const;
     void SetRefreshToken(const QString& valor);
+    // Forgets both tokens (a session without a login; the requests then use HTTP Basic).
+    void LimpaTokens();
     QString FileServerURL() const;
     void SetFileServerURL(const QString& valor);
     QString AuthServerURL() const;

@@ -306,9 +306,15 @@ IResponse TArquivo::UploadFile(TGrArquivo& AFile, const IResponse& AResponse)
 
 IResponse TArquivo::UploadFiles(const TListaArquivos& AFiles)
 {
+    // Each file is checked on its own (its id read back whatever happened to the others); the
+    // errors of all of them are gathered.
     IResponse resposta = TResponse::New();
-    for (const auto& a : AFiles)
-        UploadFile(*a, resposta);
+    for (const auto& a : AFiles) {
+        IResponse uma = TResponse::New();
+        UploadFile(*a, uma);
+        if (uma->IsFailure())
+            resposta->Error(uma->GetMensagem(), QString());
+    }
     return resposta;
 }
 

@@ -3,6 +3,8 @@
 #include "attachments/FluxoZOMPIntegracao.h"
 #include "attachments/PravenixErro.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 const QString kOrigemLog = QStringLiteral("LOG_CANCEL_ARQ_ASSINADOS");
@@ -125,10 +127,15 @@ TEST_F(FluxoZOMPTest, TheBucketIsFoundInTheFileStoreOrMadeAnew)
     b.Integracao(QStringLiteral("FLUXO"), QStringLiteral("CANCEL_ID_ANEXOS"), QStringLiteral("21958"));
     fluxo.clearRequests();
     auto nova = Cria();
-    EXPECT_EQ(Criacoes().size(), 1);
-    EXPECT_EQ(QString::fromUtf8(Criacoes()[0].body),
-              QStringLiteral(R"({"cod_cad":0,"tabela_cad":"DG_DOCASSINADO_CANCEL","sistema_cad":"ZOMP",)"
-                             R"("origem_cad":"LOG_CANCEL_ARQ_ASSINADOS","descr_pas":"Log cancelamento arquivos assinados"})"));
+    ASSERT_EQ(Criacoes().size(), 1);
+    // Made through the file manager: the registration with its main folder.
+    const auto corpo = nlohmann::ordered_json::parse(Criacoes()[0].body.toStdString());
+    EXPECT_EQ(corpo["cod_cad"], 0);
+    EXPECT_EQ(corpo["tabela_cad"], "DG_DOCASSINADO_CANCEL");
+    EXPECT_EQ(corpo["sistema_cad"], "ZOMP");
+    EXPECT_EQ(corpo["origem_cad"], "LOG_CANCEL_ARQ_ASSINADOS");
+    EXPECT_EQ(corpo["descr_pas"], "Log cancelamento arquivos assinados");
+    EXPECT_EQ(corpo["mainFolder"]["descr_pas"], "Log cancelamento arquivos assinados");
     const std::int64_t novo = fluxo.cadastros().last().id;
     EXPECT_NE(novo, existente);
     EXPECT_EQ(b.Valor(QStringLiteral("FLUXO"), QStringLiteral("CANCEL_ID_ANEXOS")), QString::number(novo));

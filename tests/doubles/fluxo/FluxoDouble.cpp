@@ -1,6 +1,7 @@
 #include "tests/doubles/fluxo/FluxoDouble.h"
 
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
@@ -60,6 +61,15 @@ std::optional<ordered_json> corpoJson(const CourtRequest& r)
     return j;
 }
 
+// "Bearer <token>" whatever the letter case of the scheme.
+QString autorizacao(const CourtRequest& r)
+{
+    QString a = QString::fromUtf8(r.header("Authorization"));
+    if (a.startsWith(QStringLiteral("bearer "), Qt::CaseInsensitive))
+        a = QStringLiteral("Bearer ") + a.mid(7);
+    return a;
+}
+
 QString texto(const ordered_json& j, const char* chave)
 {
     if (!j.is_object() || !j.contains(chave))
@@ -98,6 +108,9 @@ struct FluxoDouble::Impl {
     QList<FluxoArquivo> arquivos;
     QList<QPair<QString, QString>> relacoes;
     QList<QByteArray> fluxos, tramites;
+    QList<QPair<std::int64_t, QString>> relacoesCad;
+    QString servidor = QStringLiteral("localhost"), porta = QStringLiteral("3050"), banco = QStringLiteral("velmorask.fdb");
+    QString dataInclusao = QStringLiteral("2024-05-10T09:30:00");
     std::int64_t sequencia = 1000;
 
     std::int64_t novoId() { return ++sequencia; }
@@ -134,15 +147,60 @@ struct FluxoDouble::Impl {
                 return p.id;
         return 0;
     }
-    static ordered_json linhaPasta(const FluxoPasta& p)
+    ordered_json linhaPasta(const FluxoPasta& p) const
     {
-        return {{"cod_pas", p.id}, {"descr_pas", s(p.descricao)}, {"cod_cad_pas", p.cadastro}, {"raiz_pas", p.raiz ? "S" : "N"}};
+        return {{"cod_pas", p.id},          {"descr_pas", s(p.descricao)},    {"cod_cad_pas", p.cadastro},
+                {"raiz_pas", p.raiz ? "S" : "N"}, {"alterar_pas", s(p.alterar)}, {"excluir_pas", s(p.excluir)},
+                {"abrir_pas", s(p.abrir)},  {"criar_pas", s(p.criar)},        {"upload_pas", s(p.upload)},
+                {"file_size_pas", p.tamanhoMaximo}, {"dta_inc_pas", s(dataInclusao)}};
+    }
+    ordered_json linhaArquivo(const FluxoArquivo& a) const
+    {
+        return {{"cod_arq", a.id},
+                {"cod_pas_arq", a.pasta},
+                {"content_type_arq", s(a.contentType)},
+                {"nome_arq", s(a.nomeArmazenado.isEmpty() ? a.nome : a.nomeArmazenado)},
+                {"descricao_arq", s(a.descricao)},
+                {"tamanho_arq", a.conteudo.size()},
+                {"download_arq", s(a.download)},
+                {"alterar_arq", s(a.alterar)},
+                {"excluir_arq", s(a.excluir)},
+                {"dta_inc_arq", s(dataInclusao)}};
+    }
+    FluxoPasta* pasta(std::int64_t id)
+    {
+        for (auto& p : pastas)
+            if (p.id == id)
+                return &p;
+        return nullptr;
+    }
+    const FluxoCadastro* cadastro(std::int64_t id) const
+    {
+        for (const auto& c : cadastros)
+            if (c.id == id)
+                return &c;
+        return nullptr;
+    }
+    static ordered_json linhaCadastro(const FluxoCadastro& c)
+    {
+        return {{"cod_cad", c.id}, {"origem_cad", s(c.origem)}, {"tabela_cad", s(c.tabela)}, {"sistema_cad", s(c.sistema)}};
+    }
+    // Flags of a folder from a body that carries them.
+    static void flags(FluxoPasta& p, const ordered_json& j)
+    {
+        for (auto [chave, campo] : {std::pair{"alterar_pas", &FluxoPasta::alterar}, std::pair{"excluir_pas", &FluxoPasta::excluir},
+                                    std::pair{"abrir_pas", &FluxoPasta::abrir}, std::pair{"criar_pas", &FluxoPasta::criar},
+                                    std::pair{"upload_pas", &FluxoPasta::upload}})
+            if (j.is_object() && j.contains(chave) && j[chave].is_string())
+                p.*campo = QString::fromStdString(j[chave].get<std::string>());
+        if (j.is_object() && j.contains("file_size_pas") && j["file_size_pas"].is_number_integer())
+            p.tamanhoMaximo = j["file_size_pas"].get<int>();
     }
 
     // 0: allowed; otherwise the refusal.
     std::optional<CourtAnswer> autoriza(const CourtRequest& r) const
     {
-        const QString a = QString::fromUtf8(r.header("Authorization"));
+        const QString a = autorizacao(r);
         if (a.startsWith(QStringLiteral("Basic "))) {
             const QString par = QString::fromUtf8(QByteArray::fromBase64(a.mid(6).toLatin1()));
             if (!basicoUsuario.isEmpty() && par == basicoUsuario + u':' + basicoSenha)
@@ -221,7 +279,7 @@ CourtAnswer FluxoDouble::Impl::auth(const CourtRequest& r, const QString& p)
         return ok({{"access", s(acesso)}, {"refresh", s(renova)}});
     }
     if (p == u"refresh") {
-        if (!renovacoes.contains(QString::fromUtf8(r.header("Authorization"))))
+        if (!renovacoes.contains(autorizacao(r)))
             return erro(401, "Token de renovação inválido");
         const QString acesso = QStringLiteral("acc-%1").arg(novoId());
         acessos.append(QStringLiteral("Bearer ") + acesso);
@@ -367,6 +425,101 @@ CourtAnswer FluxoDouble::Impl::files(const CourtRequest& r, const QString& p)
     };
     CourtAnswer semCorpo;
     semCorpo.status = 204;
+    static const QRegularExpression possuiArquivos(QStringLiteral("^cadastros/(\\d+)/possuiarquivos$"));
+    static const QRegularExpression relacionar(QStringLiteral("^cadastros/(\\d+)/relacionar$"));
+    static const QRegularExpression arquivosDoCadastro(QStringLiteral("^cadastros/(\\d+)/arquivos$"));
+    static const QRegularExpression subpastas(QStringLiteral("^pastas/(\\d+)/subpastas$"));
+    static const QRegularExpression arquivosDaPasta(QStringLiteral("^pastas/(\\d+)/arquivos$"));
+    static const QRegularExpression possuiRelacao(QStringLiteral("^pastas/(\\d+)/relacionamentopastas/(\\d+)/possuirelacionamento$"));
+
+    if (p == u"ping" && r.method == u"GET")
+        return ok(ordered_json::object());
+    if (p == u"configuracoes/conexao" && r.method == u"GET")
+        return ok({{"server", s(servidor)}, {"port", s(porta)}, {"database", s(banco)}});
+    if (p == u"cadastros/lote" && r.method == u"POST") {
+        const auto j = corpoJson(r);
+        if (!j || !j->is_array())
+            return erro(400, "Lote inválido");
+        ordered_json criados = ordered_json::array();
+        for (const auto& c : *j) {
+            if (texto(c, "origem_cad").isEmpty() || texto(c, "tabela_cad").isEmpty())
+                return erro(400, "Cadastro sem origem ou tabela");
+        }
+        for (const auto& c : *j) {
+            const std::int64_t id = criaCadastro(texto(c, "origem_cad"), texto(c, "tabela_cad"), texto(c, "sistema_cad"),
+                                                 texto(c, "descr_pas"));
+            ordered_json linha = linhaCadastro(*cadastro(id));
+            linha["cod_pas"] = raizDe(id);
+            criados.push_back(linha);
+        }
+        return ok(criados);
+    }
+    if (const auto m = possuiArquivos.match(p); m.hasMatch() && r.method == u"GET") {
+        const std::int64_t id = m.captured(1).toLongLong();
+        if (!cadastro(id))
+            return erro(404, "Cadastro não encontrado");
+        bool tem = false;
+        for (const auto& a : arquivos)
+            for (const auto& pasta : pastas)
+                tem = tem || (pasta.id == a.pasta && pasta.cadastro == id);
+        return ok({{"possui_arquivos", tem}});
+    }
+    if (const auto m = relacionar.match(p); m.hasMatch() && r.method == u"POST") {
+        const auto j = corpoJson(r);
+        if (!j || !j->is_array())
+            return erro(400, "Lista de cadastros inválida");
+        for (const auto& c : *j)
+            relacoesCad.append({m.captured(1).toLongLong(), texto(c, "origem_cad")});
+        return ok(ordered_json::object());
+    }
+    if (const auto m = arquivosDoCadastro.match(p); m.hasMatch() && r.method == u"GET") {
+        const std::int64_t id = m.captured(1).toLongLong();
+        ordered_json lista = ordered_json::array();
+        for (const auto& a : arquivos)
+            for (const auto& pasta : pastas)
+                if (pasta.id == a.pasta && pasta.cadastro == id)
+                    lista.push_back(linhaArquivo(a));
+        return ok(lista);
+    }
+    if (const auto m = subpastas.match(p); m.hasMatch() && r.method == u"GET") {
+        const std::int64_t id = m.captured(1).toLongLong();
+        if (!pasta(id))
+            return erro(404, "Pasta não encontrada");
+        ordered_json lista = ordered_json::array();
+        for (const auto& filha : pastas)
+            if (filha.pai == id)
+                lista.push_back(linhaPasta(filha));
+        return ok(lista);
+    }
+    if (const auto m = arquivosDaPasta.match(p); m.hasMatch() && r.method == u"GET") {
+        const std::int64_t id = m.captured(1).toLongLong();
+        if (!pasta(id))
+            return erro(404, "Pasta não encontrada");
+        ordered_json lista = ordered_json::array();
+        for (const auto& a : arquivos)
+            if (a.pasta == id)
+                lista.push_back(linhaArquivo(a));
+        return ok(lista);
+    }
+    if (const auto m = possuiRelacao.match(p); m.hasMatch() && r.method == u"GET") {
+        if (relacoes.contains(QPair<QString, QString>{m.captured(1), m.captured(2)}))
+            return ok({{"possui_relacionamento", true}});
+        return erro(404, "Relacionamento não encontrado");
+    }
+    if (p == u"arquivos/pdf/compress" && r.method == u"POST") {
+        const CourtFilePart* parte = nullptr;
+        for (const auto& f : r.files)
+            if (f.name == u"file")
+                parte = &f;
+        if (!parte)
+            return erro(400, "Envio sem a parte file");
+        if (!parte->content.startsWith("%PDF"))
+            return erro(422, "O arquivo não é um PDF");
+        CourtAnswer a;
+        a.contentType = "application/pdf";
+        a.body = "%PDF-comprimido\n" + parte->content.left(parte->content.size() / 2);
+        return a;
+    }
 
     if (p == u"cadastros" && r.method == u"GET") {
         ordered_json lista = ordered_json::array();
@@ -382,9 +535,13 @@ CourtAnswer FluxoDouble::Impl::files(const CourtRequest& r, const QString& p)
         const auto j = corpoJson(r);
         if (!j || !j->is_object() || texto(*j, "origem_cad").isEmpty() || texto(*j, "tabela_cad").isEmpty())
             return erro(400, "Cadastro sem origem ou tabela");
-        const QString nome = texto(*j, "descr_pas");
+        QString nome = texto(*j, "descr_pas");
+        if (nome.isEmpty() && j->contains("mainFolder"))
+            nome = texto((*j)["mainFolder"], "descr_pas");
         const std::int64_t id = criaCadastro(texto(*j, "origem_cad"), texto(*j, "tabela_cad"), texto(*j, "sistema_cad"), nome);
         const std::int64_t raiz = raizDe(id);
+        if (j->contains("mainFolder"))
+            flags(*pasta(raiz), (*j)["mainFolder"]);
         return ok({{"cod_cad", id}, {"origem_cad", s(texto(*j, "origem_cad"))}, {"tabela_cad", s(texto(*j, "tabela_cad"))},
                    {"sistema_cad", s(texto(*j, "sistema_cad"))}, {"cod_pas", raiz},
                    {"descr_pas", s(nome.isEmpty() ? texto(*j, "origem_cad") : nome)}});
@@ -394,6 +551,8 @@ CourtAnswer FluxoDouble::Impl::files(const CourtRequest& r, const QString& p)
         for (qsizetype i = 0; i < cadastros.size(); ++i) {
             if (cadastros[i].id != id)
                 continue;
+            if (r.method == u"GET")
+                return ok(linhaCadastro(cadastros[i]));
             if (r.method == u"DELETE") {
                 cadastros.removeAt(i);
                 return semCorpo;
@@ -415,6 +574,7 @@ CourtAnswer FluxoDouble::Impl::files(const CourtRequest& r, const QString& p)
         ordered_json lista = ordered_json::array();
         for (const auto& pasta : pastas) {
             if (pasta.cadastro != id || (campo("raiz_pas") && *campo("raiz_pas") != (pasta.raiz ? u"S" : u"N"))
+                || (!r.param(QStringLiteral("raiz")).isEmpty() && r.param(QStringLiteral("raiz")) != (pasta.raiz ? u"S" : u"N"))
                 || (campo("descr_pas") && *campo("descr_pas") != pasta.descricao))
                 continue;
             lista.push_back(linhaPasta(pasta));
@@ -431,20 +591,35 @@ CourtAnswer FluxoDouble::Impl::files(const CourtRequest& r, const QString& p)
                 }
             return erro(404, "Pasta não encontrada");
         }
-        const FluxoPasta* pai = nullptr;
-        for (const auto& pasta : pastas)
-            if (pasta.id == id)
-                pai = &pasta;
+        if (r.method == u"GET") {
+            const FluxoPasta* esta = pasta(id);
+            return esta ? ok(linhaPasta(*esta)) : erro(404, "Pasta não encontrada");
+        }
+        if (r.method == u"PUT") {
+            FluxoPasta* esta = pasta(id);
+            const auto j = corpoJson(r);
+            if (!esta)
+                return erro(404, "Pasta não encontrada");
+            if (!j || !j->is_object() || texto(*j, "descr_pas").trimmed().isEmpty())
+                return erro(400, "Nome da pasta não informado");
+            esta->descricao = texto(*j, "descr_pas");
+            return ok(linhaPasta(*esta));
+        }
+        const FluxoPasta* pai = pasta(id);
         const auto j = corpoJson(r);
         if (!pai || !j || !j->is_object())
             return erro(400, "Pasta pai inválida");
+        if (texto(*j, "descr_pas").trimmed().isEmpty())
+            return erro(400, "Nome da pasta não informado");
         FluxoPasta nova;
         nova.id = novoId();
         nova.cadastro = pai->cadastro;
         nova.descricao = texto(*j, "descr_pas");
         nova.json = r.body;
+        nova.pai = id;
+        flags(nova, *j);
         pastas.append(nova);
-        return ok({{"cod_pas", nova.id}}, 201);
+        return ok(linhaPasta(nova));
     }
     if (p == u"relacionamentopastas" && r.method == u"POST") {
         const auto j = corpoJson(r);
@@ -481,6 +656,12 @@ CourtAnswer FluxoDouble::Impl::files(const CourtRequest& r, const QString& p)
         a.conteudo = arquivoParte->content;
         a.json = jsonParte->content;
         a.assinar = texto(j, "assinar_arq");
+        a.descricao = texto(j, "descricao_arq");
+        a.nomeArmazenado = texto(j, "nome_arq");
+        for (auto [chave, campo] : {std::pair{"download_arq", &FluxoArquivo::download}, std::pair{"alterar_arq", &FluxoArquivo::alterar},
+                                    std::pair{"excluir_arq", &FluxoArquivo::excluir}})
+            if (j.contains(chave) && j[chave].is_string())
+                a.*campo = QString::fromStdString(j[chave].get<std::string>());
         arquivos.append(a);
         return ok({{"cod_arq", a.id}}, 201);
     }
@@ -511,6 +692,17 @@ CourtAnswer FluxoDouble::Impl::files(const CourtRequest& r, const QString& p)
         if (r.method == u"DELETE") {
             arquivos.removeIf([id](const FluxoArquivo& x) { return x.id == id; });
             return semCorpo;
+        }
+        if (r.method == u"GET")
+            return ok(linhaArquivo(*a));
+        if (r.method == u"PUT") {
+            const auto j = corpoJson(r);
+            if (!j || !j->is_object() || texto(*j, "descricao_arq").trimmed().isEmpty())
+                return erro(400, "Descrição do arquivo não informada");
+            a->descricao = texto(*j, "descricao_arq");
+            if (!texto(*j, "nome_arq").isEmpty())
+                a->nomeArmazenado = texto(*j, "nome_arq");
+            return ok(linhaArquivo(*a));
         }
         if (r.method == u"PATCH") {
             if (!r.files.isEmpty()) {
@@ -615,8 +807,56 @@ std::int64_t FluxoDouble::addArquivo(std::int64_t pasta, const QString& nome, co
     a.nome = nome;
     a.contentType = contentType;
     a.conteudo = conteudo;
+    a.descricao = QFileInfo(nome).completeBaseName();
     d->arquivos.append(a);
     return a.id;
+}
+
+std::int64_t FluxoDouble::addPasta(std::int64_t pai, const QString& descricao, const QString& abrir, const QString& upload,
+                                   const QString& criar)
+{
+    std::lock_guard lock(mutex());
+    const FluxoPasta* p = d->pasta(pai);
+    FluxoPasta nova;
+    nova.id = d->novoId();
+    nova.cadastro = p ? p->cadastro : 0;
+    nova.descricao = descricao;
+    nova.pai = pai;
+    nova.abrir = abrir;
+    nova.upload = upload;
+    nova.criar = criar;
+    d->pastas.append(nova);
+    return nova.id;
+}
+
+void FluxoDouble::setPermissoesArquivo(std::int64_t arquivo, const QString& download, const QString& alterar, const QString& excluir)
+{
+    std::lock_guard lock(mutex());
+    if (FluxoArquivo* a = d->arquivo(arquivo)) {
+        a->download = download;
+        a->alterar = alterar;
+        a->excluir = excluir;
+    }
+}
+
+void FluxoDouble::setConexao(const QString& servidor, const QString& porta, const QString& banco)
+{
+    std::lock_guard lock(mutex());
+    d->servidor = servidor;
+    d->porta = porta;
+    d->banco = banco;
+}
+
+void FluxoDouble::setDataInclusao(const QString& data)
+{
+    std::lock_guard lock(mutex());
+    d->dataInclusao = data;
+}
+
+QList<QPair<std::int64_t, QString>> FluxoDouble::relacoesCadastros() const
+{
+    std::lock_guard lock(mutex());
+    return d->relacoesCad;
 }
 
 std::int64_t FluxoDouble::pastaRaiz(std::int64_t cadastro) const

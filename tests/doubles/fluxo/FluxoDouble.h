@@ -2,11 +2,14 @@
 // Local stand-in of the document-flow service and of its file store (a LoopbackDouble, plain
 // HTTP): it answers as the service does under "api/auth/", "api/fluxo/" and "api/files/" (login
 // key, token and renewal, persons, users, systems and groups, flows, and the registrations,
-// folders, relations and files of the file store).
+// folders, sub-folders, relations and files of the file store with their permission flags, the
+// file API's listings, batch registration, PDF compression, ping and connection settings).
 //
 // Tokens: a login issues an access and a refresh token; expiraTokens() makes the access tokens
-// issued so far answer 403 (the client then renews with the refresh token). The file store also
-// takes the HTTP Basic login set with setBasico.
+// issued so far answer 403 (the client then renews with the refresh token). The authorization
+// scheme is read without regard to case ("Bearer" or "bearer"). The file store also takes the HTTP
+// Basic login set with setBasico. Dates of inclusion are those of setDataInclusao
+// ("2024-05-10T09:30:00" unless set).
 #include "tests/doubles/court/LoopbackDouble.h"
 
 #include <QByteArray>
@@ -30,6 +33,13 @@ struct FluxoPasta {
     QString descricao;
     bool raiz = false;
     QByteArray json;          // body that created it (empty for a root folder)
+    std::int64_t pai = 0;     // parent folder of a sub-folder
+    QString alterar = QStringLiteral("S");
+    QString excluir = QStringLiteral("S");
+    QString abrir = QStringLiteral("S");
+    QString criar = QStringLiteral("S");
+    QString upload = QStringLiteral("S");
+    int tamanhoMaximo = 0;    // "file_size_pas"
 };
 
 struct FluxoArquivo {
@@ -42,6 +52,11 @@ struct FluxoArquivo {
     QString assinar = QStringLiteral("N");
     QString oculto = QStringLiteral("N");
     bool assinado = false;
+    QString descricao;
+    QString nomeArmazenado;   // "nome_arq" of the json part (the file name when absent)
+    QString download = QStringLiteral("S");
+    QString alterar = QStringLiteral("S");
+    QString excluir = QStringLiteral("S");
 };
 
 class FluxoDouble : public LoopbackDouble {
@@ -65,7 +80,16 @@ public:
     std::int64_t addCadastro(const QString& origem, const QString& tabela, const QString& sistema);
     std::int64_t addArquivo(std::int64_t pasta, const QString& nome, const QByteArray& conteudo,
                             const QString& contentType = QStringLiteral("application/pdf"));
+    // A sub-folder of `pai` (in its registration) with its flags as given.
+    std::int64_t addPasta(std::int64_t pai, const QString& descricao, const QString& abrir = QStringLiteral("S"),
+                          const QString& upload = QStringLiteral("S"), const QString& criar = QStringLiteral("S"));
+    // Changes the flags of a file as the store keeps them.
+    void setPermissoesArquivo(std::int64_t arquivo, const QString& download, const QString& alterar, const QString& excluir);
     std::int64_t pastaRaiz(std::int64_t cadastro) const;
+    void setConexao(const QString& servidor, const QString& porta, const QString& banco);
+    void setDataInclusao(const QString& data);
+    // Registrations related to a child by "cadastros/<child>/relacionar": child, parent origin.
+    QList<QPair<std::int64_t, QString>> relacoesCadastros() const;
 
     QList<FluxoCadastro> cadastros() const;
     QList<FluxoPasta> pastas() const;

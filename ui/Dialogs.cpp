@@ -516,8 +516,20 @@ void TFrmDialogSelect::keyPressEvent(QKeyEvent* e)
 
 void TFrmDialogSelect::done(int r)
 {
-    if (FDataSet) {
+    if (FDataSet && FDataSet->Filtered()) {
+        // The filter goes; the chosen row stays the current one.
+        QStringList campos;
+        QVariantList valores;
+        const bool temLinha = FDataSet->Active() && !FDataSet->IsEmpty();
+        for (Field* f : FDataSet->AllFields()) {
+            campos.append(f->FieldName());
+            valores.append(temLinha ? f->Value() : QVariant());
+        }
         FDataSet->ClearFilter();
+        if (temLinha)
+            FDataSet->Locate(campos, valores);
+    }
+    if (FDataSet) {
         if (FMultiSelect
             && (FDataSet->State() == DataSetState::Edit || FDataSet->State() == DataSetState::Insert))
             FDataSet->Post();

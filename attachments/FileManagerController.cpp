@@ -13,12 +13,8 @@ namespace {
 
 FieldDef campo(const char* nome, FieldType tipo, int tamanho = 0)
 {
-    FieldDef d;
-    d.name = QString::fromLatin1(nome);
-    d.type = tipo;
-    d.size = tamanho;
-    d.origin = d.name;
-    return d;
+    const QString n = QString::fromLatin1(nome);
+    return {.name = n, .type = tipo, .size = tamanho, .origin = n};
 }
 
 void define(MemDataSet& ds, const QString& nome, std::initializer_list<FieldDef> campos)

@@ -424,30 +424,32 @@ void TArquivo::DeleteFiles(const QString& AIdFile, TResponseCallBack ACallBack)
                           });
 }
 
-void TArquivo::UploadFile(IItemUpload* AFileItem, TUploadCallBack ACallBack)
+namespace {
+// Runs the call on the item's model in the background; the callback gets the response and the
+// item on the main thread, unless the item is gone by then.
+void comItem(IItemUpload* AFileItem, TUploadCallBack ACallBack,
+             std::function<void(TArquivo&, TGrArquivo&, const IResponse&)> chamada)
 {
     auto resposta = std::make_shared<IResponse>(TResponse::New());
     std::shared_ptr<TGrArquivo> modelo = AFileItem->GetFile();
     std::shared_ptr<TServer> servidor = TServer::GetInstance();
     QPointer<QObject> vivo(AFileItem->Objeto());
-    ExecutaEmSegundoPlano([=] { servidor->Arquivo().UploadFile(*modelo, *resposta); },
+    ExecutaEmSegundoPlano([=] { chamada(servidor->Arquivo(), *modelo, *resposta); },
                           [=] {
                               if (vivo && ACallBack)
                                   ACallBack(*resposta, AFileItem);
                           });
 }
+} // namespace
+
+void TArquivo::UploadFile(IItemUpload* AFileItem, TUploadCallBack ACallBack)
+{
+    comItem(AFileItem, std::move(ACallBack), [](TArquivo& a, TGrArquivo& m, const IResponse& r) { a.UploadFile(m, r); });
+}
 
 void TArquivo::CompressFile(IItemUpload* AFileItem, TUploadCallBack ACallBack)
 {
-    auto resposta = std::make_shared<IResponse>(TResponse::New());
-    std::shared_ptr<TGrArquivo> modelo = AFileItem->GetFile();
-    std::shared_ptr<TServer> servidor = TServer::GetInstance();
-    QPointer<QObject> vivo(AFileItem->Objeto());
-    ExecutaEmSegundoPlano([=] { servidor->Arquivo().CompressFile(*modelo, *resposta); },
-                          [=] {
-                              if (vivo && ACallBack)
-                                  ACallBack(*resposta, AFileItem);
-                          });
+    comItem(AFileItem, std::move(ACallBack), [](TArquivo& a, TGrArquivo& m, const IResponse& r) { a.CompressFile(m, r); });
 }
 
 // ---- The services' holder -----------------------------------------------------------------------

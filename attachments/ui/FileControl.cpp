@@ -256,31 +256,6 @@ void TFrameFileManagerBase::Realce(bool sobre)
 }
 
 namespace {
-// The row of a list tile: icon, name, size, date, edit and delete icons at fixed columns.
-void dispoeLinha(QWidget* tile, QLabel* icone, QLabel* nome, QLabel* tamanho, QLabel* data, QLabel* editar, QLabel* excluir)
-{
-    tile->setFixedHeight(30);
-    auto* l = new QHBoxLayout(tile);
-    l->setContentsMargins(4, 3, 4, 3);
-    icone->setFixedSize(24, 24);
-    l->addWidget(icone);
-    l->addWidget(nome, 1);
-    tamanho->setFixedWidth(90);
-    l->addWidget(tamanho);
-    data->setFixedWidth(90);
-    l->addWidget(data);
-    editar->setFixedSize(16, 16);
-    excluir->setFixedSize(16, 16);
-    l->addWidget(editar);
-    l->addWidget(excluir);
-    editar->setPixmap(desenhaSimbolo(QStringLiteral("✎"), QColor(0, 96, 96)));
-    excluir->setPixmap(desenhaSimbolo(QStringLiteral("✕"), QColor(190, 30, 30)));
-    editar->setToolTip(QStringLiteral("Alterar"));
-    excluir->setToolTip(QStringLiteral("Excluir"));
-    editar->hide();
-    excluir->hide();
-}
-
 void sublinha(QLabel* l, bool sim)
 {
     QFont f = l->font();
@@ -289,21 +264,85 @@ void sublinha(QLabel* l, bool sim)
 }
 } // namespace
 
-TFrameArquivo::TFrameArquivo(QWidget* parent)
-    : TFrameFileManagerBase(parent), imgIcone(new TImagem(this)), lblFileName(new TRotulo(this)), lblTamanho(new QLabel(this)),
+TFrameLinha::TFrameLinha(QWidget* parent, const QString& nomeRotulo)
+    : TFrameFileManagerBase(parent), imgIcone(new TImagem(this)), lblNome(new TRotulo(this)), lblTamanho(new QLabel(this)),
       lblData(new QLabel(this)), imgEditar(new TImagem(this)), imgExcluir(new TImagem(this))
 {
-    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    lblNome->setObjectName(nomeRotulo);
     imgIcone->setCursor(Qt::ArrowCursor);
-    dispoeLinha(this, imgIcone, lblFileName, lblTamanho, lblData, imgEditar, imgExcluir);
-    lblFileName->installEventFilter(this);
-    connect(lblFileName, &TRotulo::clicked, this, &TFrameArquivo::Baixa);
-    connect(imgEditar, &TImagem::clicked, this, &TFrameArquivo::Edita);
-    connect(imgExcluir, &TImagem::clicked, this, [this] {
-        if (OnDeleteFile && FFile)
-            OnDeleteFile(QString::number(FFile->Id()), this);
+    setFixedHeight(30);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(4, 3, 4, 3);
+    imgIcone->setFixedSize(24, 24);
+    l->addWidget(imgIcone);
+    l->addWidget(lblNome, 1);
+    lblTamanho->setFixedWidth(90);
+    l->addWidget(lblTamanho);
+    lblData->setFixedWidth(90);
+    l->addWidget(lblData);
+    imgEditar->setFixedSize(16, 16);
+    imgExcluir->setFixedSize(16, 16);
+    l->addWidget(imgEditar);
+    l->addWidget(imgExcluir);
+    imgEditar->setPixmap(desenhaSimbolo(QStringLiteral("✎"), QColor(0, 96, 96)));
+    imgExcluir->setPixmap(desenhaSimbolo(QStringLiteral("✕"), QColor(190, 30, 30)));
+    imgEditar->setToolTip(QStringLiteral("Alterar"));
+    imgExcluir->setToolTip(QStringLiteral("Excluir"));
+    imgEditar->hide();
+    imgExcluir->hide();
+    lblNome->installEventFilter(this);
+    connect(lblNome, &TRotulo::clicked, this, [this] { Ativa(); });
+    connect(imgEditar, &TImagem::clicked, this, [this] { Edita(); });
+    connect(imgExcluir, &TImagem::clicked, this, [this] { Exclui(); });
+}
+
+void TFrameLinha::AtualizaCursor()
+{
+    lblNome->setCursor(PodeAtivar() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TFrameLinha::Realce(bool sobre)
+{
+    TFrameFileManagerBase::Realce(sobre);
+    imgEditar->setVisible(sobre && PodeAlterar());
+    imgExcluir->setVisible(sobre && PodeExcluir());
+}
+
+bool TFrameLinha::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lblNome && (e->type() == QEvent::Enter || e->type() == QEvent::Leave))
+        sublinha(lblNome, e->type() == QEvent::Enter && PodeAtivar());
+    return TFrameFileManagerBase::eventFilter(o, e);
+}
+
+void TFrameLinha::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    TFrameFileManagerBase::mouseDoubleClickEvent(e);
+    Ativa();
+}
+
+void TFrameLinha::Renomeia(const QString& titulo, const std::function<void(const QString&)>& poe,
+                           const std::function<void(TBooleanCallBack)>& envia)
+{
+    QString texto;
+    const QString mostrado = lblNome->text();
+    if (!TDialogsInput::Show(titulo, texto, mostrado) || texto.trimmed() == mostrado)
+        return;
+    poe(texto);
+    if (!envia)
+        return;
+    QPointer<TFrameLinha> eu(this);
+    envia([eu, texto, poe](bool ok) {
+        if (!eu)
+            return;
+        if (ok)
+            eu->lblNome->setText(texto);
+        else
+            poe(eu->lblNome->text());
     });
 }
+
+TFrameArquivo::TFrameArquivo(QWidget* parent) : TFrameLinha(parent, QStringLiteral("lblFileName")), lblFileName(lblNome) {}
 
 void TFrameArquivo::SetFile(std::shared_ptr<TGrArquivo> AFile)
 {
@@ -313,72 +352,34 @@ void TFrameArquivo::SetFile(std::shared_ptr<TGrArquivo> AFile)
     lblData->setText(FFile->DataInclusao().isValid() ? FFile->DataInclusao().toString(QStringLiteral("dd/MM/yyyy")) : QString());
     imgIcone->setPixmap(TDMImagens::Obtem().Icone(TipoArquivoDoNome(FFile->Nome())));
     FFilePermissions = FFile->Permissoes();
-    lblFileName->setCursor(FFilePermissions.count(TFilePermission::DOWNLOAD) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    AtualizaCursor();
 }
 
-void TFrameArquivo::Realce(bool sobre)
+void TFrameArquivo::Ativa()
 {
-    TFrameFileManagerBase::Realce(sobre);
-    imgEditar->setVisible(sobre && FFilePermissions.count(TFilePermission::UPDATE));
-    imgExcluir->setVisible(sobre && FFilePermissions.count(TFilePermission::DELETE));
-}
-
-bool TFrameArquivo::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == lblFileName && (e->type() == QEvent::Enter || e->type() == QEvent::Leave))
-        sublinha(lblFileName, e->type() == QEvent::Enter && FFilePermissions.count(TFilePermission::DOWNLOAD));
-    return TFrameFileManagerBase::eventFilter(o, e);
-}
-
-void TFrameArquivo::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    TFrameFileManagerBase::mouseDoubleClickEvent(e);
-    Baixa();
-}
-
-void TFrameArquivo::Baixa()
-{
-    if (OnDownloadFile && FFile && FFilePermissions.count(TFilePermission::DOWNLOAD))
+    if (OnDownloadFile && FFile && PodeAtivar())
         OnDownloadFile(QString::number(FFile->Id()));
+}
+
+void TFrameArquivo::Exclui()
+{
+    if (OnDeleteFile && FFile)
+        OnDeleteFile(QString::number(FFile->Id()), this);
 }
 
 void TFrameArquivo::Edita()
 {
     if (!FFile)
         return;
-    QString texto;
-    const QString mostrado = lblFileName->text();
-    if (!TDialogsInput::Show(QStringLiteral("Informações do Arquivo"), texto, mostrado) || texto.trimmed() == mostrado)
-        return;
-    FFile->SetDescricao(texto);
-    if (!OnEditFile)
-        return;
-    QPointer<TFrameArquivo> eu(this);
-    OnEditFile(FFile, [eu, texto](bool ok) {
-        if (!eu)
-            return;
-        if (ok)
-            eu->lblFileName->setText(texto);
-        else
-            eu->FFile->SetDescricao(eu->lblFileName->text());
-    });
+    const std::shared_ptr<TGrArquivo> arquivo = FFile;
+    Renomeia(QStringLiteral("Informações do Arquivo"), [arquivo](const QString& t) { arquivo->SetDescricao(t); },
+             OnEditFile ? std::function<void(TBooleanCallBack)>([this, arquivo](TBooleanCallBack cb) { OnEditFile(arquivo, cb); })
+                        : std::function<void(TBooleanCallBack)>());
 }
 
-TFramePasta::TFramePasta(QWidget* parent)
-    : TFrameFileManagerBase(parent), imgIcone(new TImagem(this)), lblFolderName(new TRotulo(this)), lblTamanho(new QLabel(this)),
-      lblData(new QLabel(this)), imgEditar(new TImagem(this)), imgExcluir(new TImagem(this))
+TFramePasta::TFramePasta(QWidget* parent) : TFrameLinha(parent, QStringLiteral("lblFolderName")), lblFolderName(lblNome)
 {
-    lblFolderName->setObjectName(QStringLiteral("lblFolderName"));
-    imgIcone->setCursor(Qt::ArrowCursor);
-    dispoeLinha(this, imgIcone, lblFolderName, lblTamanho, lblData, imgEditar, imgExcluir);
     imgIcone->setPixmap(TDMImagens::Obtem().Pasta());
-    lblFolderName->installEventFilter(this);
-    connect(lblFolderName, &TRotulo::clicked, this, &TFramePasta::Abre);
-    connect(imgEditar, &TImagem::clicked, this, &TFramePasta::Edita);
-    connect(imgExcluir, &TImagem::clicked, this, [this] {
-        if (OnDeleteFolder)
-            OnDeleteFolder(GetIdFolder(), this);
-    });
 }
 
 void TFramePasta::LoadFolderData(const Json::Value& AFolderData)
@@ -402,7 +403,7 @@ void TFramePasta::LoadFolderData(const Json::Value& AFolderData)
         FFolderPermissions.insert(TFolderPermission::DELETE);
     if (flag("abrir_pas"))
         FFolderPermissions.insert(TFolderPermission::OPEN);
-    lblFolderName->setCursor(FFolderPermissions.count(TFolderPermission::OPEN) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    AtualizaCursor();
 }
 
 QString TFramePasta::GetIdFolder() const
@@ -410,52 +411,25 @@ QString TFramePasta::GetIdFolder() const
     return JsonArquivos::Texto(FFolderData, "cod_pas");
 }
 
-void TFramePasta::Realce(bool sobre)
-{
-    TFrameFileManagerBase::Realce(sobre);
-    imgEditar->setVisible(sobre && FFolderPermissions.count(TFolderPermission::UPDATE));
-    imgExcluir->setVisible(sobre && FFolderPermissions.count(TFolderPermission::DELETE));
-}
-
-bool TFramePasta::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == lblFolderName && (e->type() == QEvent::Enter || e->type() == QEvent::Leave))
-        sublinha(lblFolderName, e->type() == QEvent::Enter && FFolderPermissions.count(TFolderPermission::OPEN));
-    return TFrameFileManagerBase::eventFilter(o, e);
-}
-
-void TFramePasta::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    TFrameFileManagerBase::mouseDoubleClickEvent(e);
-    Abre();
-}
-
-void TFramePasta::Abre()
+void TFramePasta::Ativa()
 {
     QTimer::singleShot(500, this, [this] {
-        if (OnOpenFolder && FFolderPermissions.count(TFolderPermission::OPEN))
+        if (OnOpenFolder && PodeAtivar())
             OnOpenFolder(GetIdFolder(), lblFolderName->text());
     });
 }
 
+void TFramePasta::Exclui()
+{
+    if (OnDeleteFolder)
+        OnDeleteFolder(GetIdFolder(), this);
+}
+
 void TFramePasta::Edita()
 {
-    QString texto;
-    const QString mostrado = lblFolderName->text();
-    if (!TDialogsInput::Show(QStringLiteral("Informações da Pasta"), texto, mostrado) || texto.trimmed() == mostrado)
-        return;
-    FFolderData["descr_pas"] = texto.toStdString();
-    if (!OnEditFolder)
-        return;
-    QPointer<TFramePasta> eu(this);
-    OnEditFolder(FFolderData, [eu, texto](bool ok) {
-        if (!eu)
-            return;
-        if (ok)
-            eu->lblFolderName->setText(texto);
-        else
-            eu->FFolderData["descr_pas"] = eu->lblFolderName->text().toStdString();
-    });
+    Renomeia(QStringLiteral("Informações da Pasta"), [this](const QString& t) { FFolderData["descr_pas"] = t.toStdString(); },
+             OnEditFolder ? std::function<void(TBooleanCallBack)>([this](TBooleanCallBack cb) { OnEditFolder(FFolderData, cb); })
+                          : std::function<void(TBooleanCallBack)>());
 }
 
 TFrameFileUpload::TFrameFileUpload(QWidget* AOwner)

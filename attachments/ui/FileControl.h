@@ -124,7 +124,41 @@ private:
     bool m_realce = false;
 };
 
-class TFrameArquivo final : public TFrameFileManagerBase {
+// A row of the list page: icon, name, size, date and the edit and delete icons (shown while the
+// mouse is over the row and the permission is granted). A click on the name or a double click on
+// the row activates it (download or open) when that is granted; the name is underlined then.
+class TFrameLinha : public TFrameFileManagerBase {
+    Q_OBJECT
+public:
+    TImagem* imgIcone;
+    TRotulo* lblNome;
+    QLabel* lblTamanho;
+    QLabel* lblData;
+    TImagem* imgEditar;
+    TImagem* imgExcluir;
+
+protected:
+    TFrameLinha(QWidget* parent, const QString& nomeRotulo);
+    virtual bool PodeAlterar() const = 0;
+    virtual bool PodeExcluir() const = 0;
+    virtual bool PodeAtivar() const = 0;
+    virtual void Ativa() = 0;
+    virtual void Exclui() = 0;
+    virtual void Edita() = 0;
+    // The cursor of the name by the activation permission.
+    void AtualizaCursor();
+    // Asks for a new name; one that differs from the shown name goes into the data (`poe`) and is
+    // sent (`envia`, when there is a callback): on success the row shows it, on failure the data
+    // takes the shown name back.
+    void Renomeia(const QString& titulo, const std::function<void(const QString&)>& poe,
+                  const std::function<void(TBooleanCallBack)>& envia);
+
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void Realce(bool sobre) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+class TFrameArquivo final : public TFrameLinha {
     Q_OBJECT
 public:
     explicit TFrameArquivo(QWidget* parent = nullptr);
@@ -138,27 +172,24 @@ public:
     TEditFileCallBack OnEditFile;
     TDeleteFileCallBack OnDeleteFile;
 
-    TImagem* imgIcone;
-    TRotulo* lblFileName;
-    QLabel* lblTamanho;
-    QLabel* lblData;
-    TImagem* imgEditar;
-    TImagem* imgExcluir;
+    TRotulo* const lblFileName;
 
-    void Baixa();
-    void Edita();
+    void Baixa() { Ativa(); }
+    void Edita() override;
 
 protected:
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void Realce(bool sobre) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    bool PodeAlterar() const override { return FFilePermissions.count(TFilePermission::UPDATE); }
+    bool PodeExcluir() const override { return FFilePermissions.count(TFilePermission::DELETE); }
+    bool PodeAtivar() const override { return FFilePermissions.count(TFilePermission::DOWNLOAD); }
+    void Ativa() override;
+    void Exclui() override;
 
 private:
     std::shared_ptr<TGrArquivo> FFile;
     TFilePermissions FFilePermissions;
 };
 
-class TFramePasta final : public TFrameFileManagerBase {
+class TFramePasta final : public TFrameLinha {
     Q_OBJECT
 public:
     explicit TFramePasta(QWidget* parent = nullptr);
@@ -173,21 +204,18 @@ public:
     TEditFolderCallBack OnEditFolder;
     TDeleteFolderCallBack OnDeleteFolder;
 
-    TImagem* imgIcone;
-    TRotulo* lblFolderName;
-    QLabel* lblTamanho;
-    QLabel* lblData;
-    TImagem* imgEditar;
-    TImagem* imgExcluir;
+    TRotulo* const lblFolderName;
 
     // Opens the folder half a second later (when the callback is set and OPEN is granted).
-    void Abre();
-    void Edita();
+    void Abre() { Ativa(); }
+    void Edita() override;
 
 protected:
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void Realce(bool sobre) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    bool PodeAlterar() const override { return FFolderPermissions.count(TFolderPermission::UPDATE); }
+    bool PodeExcluir() const override { return FFolderPermissions.count(TFolderPermission::DELETE); }
+    bool PodeAtivar() const override { return FFolderPermissions.count(TFolderPermission::OPEN); }
+    void Ativa() override;
+    void Exclui() override;
 
 private:
     Json::Value FFolderData;

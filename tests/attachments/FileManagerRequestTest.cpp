@@ -5,15 +5,6 @@
 
 namespace {
 
-FieldDef campo(const char* nome, FieldType tipo, int tamanho = 0)
-{
-    FieldDef d;
-    d.name = QString::fromLatin1(nome);
-    d.type = tipo;
-    d.size = tamanho;
-    return d;
-}
-
 QString caminho(const QString& recurso)
 {
     return QStringLiteral("/api/files/") + recurso;
@@ -168,8 +159,8 @@ TEST_F(FileManagerRequestTest, ErrorRowsOfTheDatasetAreReadLastFirstAndLeaveItEm
 {
     fluxo.answerNext(CourtAnswer::json(400, R"([{"error":"primeiro"},{"error":"segundo"},{"error":"terceiro"}])"));
     MemDataSet ds;
-    ds.AddFieldDef(campo("COD_PAS", FieldType::BigInt));
-    ds.AddFieldDef(campo("error", FieldType::VarChar, 1000));
+    ds.AddFieldDef({.name = QStringLiteral("COD_PAS"), .type = FieldType::BigInt, .origin = {}});
+    ds.AddFieldDef({.name = QStringLiteral("error"), .type = FieldType::VarChar, .size = 1000, .origin = {}});
     ds.CreateDataSet();
     IResponse resposta = TResponse::New();
     EXPECT_FALSE(TFileManagerRequest::New(resposta)->Resource(QStringLiteral("ping")).DataSetAdapter(&ds).Get());
@@ -180,7 +171,7 @@ TEST_F(FileManagerRequestTest, ErrorRowsOfTheDatasetAreReadLastFirstAndLeaveItEm
     // Without the "error" column each row tells so.
     fluxo.answerNext(CourtAnswer::json(400, R"([{"cod_pas":1},{"cod_pas":2}])"));
     MemDataSet semErro;
-    semErro.AddFieldDef(campo("COD_PAS", FieldType::BigInt));
+    semErro.AddFieldDef({.name = QStringLiteral("COD_PAS"), .type = FieldType::BigInt, .origin = {}});
     semErro.CreateDataSet();
     resposta = TResponse::New();
     EXPECT_FALSE(TFileManagerRequest::New(resposta)->Resource(QStringLiteral("ping")).DataSetAdapter(&semErro).Get());

@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   liborcus-dev libfreexl-dev libxlsxwriter-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev
-  xvfb xauth
+  xvfb xauth poppler-utils unzip
 )
 
 install_missing() {

@@ -1,0 +1,12 @@
+#pragma once
+// Reading what a report wrote, for tests: the text of a PDF (pdftotext of poppler-utils, layout
+// kept, pages separated by form feeds), its page count, and a member of an XLSX file (unzip).
+#include <QByteArray>
+#include <QString>
+
+// The PDF's text (ligatures such as "fi" read as their letters); "ERRO: ..." when pdftotext fails.
+QString TextoPDF(const QString& arquivo);
+// Pages of the PDF (form feeds of its text); -1 when it cannot be read.
+int PaginasPDF(const QString& arquivo);
+// A file inside a zip archive ("xl/sharedStrings.xml"); empty when absent.
+QByteArray MembroZip(const QString& arquivo, const QString& membro);

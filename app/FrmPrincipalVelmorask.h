@@ -24,7 +24,6 @@ class TRzGroupBar;
 // Installation texts shown by the main window.
 inline const QString kNomeTribunal = QStringLiteral("Tribunal de Contas do Estado");
 inline const QString kSiglaTribunal = QStringLiteral("TCE");
-inline const QString kPublicador = QStringLiteral("Brantova Sistemas - Gestão Pública");
 // Setting of the installation INI file naming the court's attachments tool (command line).
 inline const QString kSecaoFerramenta = QStringLiteral("ETALVOR_CONFIG");
 inline const QString kChaveFerramenta = QStringLiteral("FerramentaAnexos");

@@ -16,8 +16,14 @@
 
 class DataSet;
 class TEvCriptografa;
+struct TRelatorio;
 class TFluxoZOMP;
 enum class TAcao;
+
+// The publisher's line of the status bar, also the author of exported reports.
+inline const QString kPublicador = QStringLiteral("Brantova Sistemas - Gestão Pública");
+// The application named in exported spreadsheets.
+inline const QString kAplicacaoPlanilha = QStringLiteral("ZOMP 8.0");
 
 // Raised where start-up must end the program with a message box (title and text for the user).
 class EFimPrograma : public std::runtime_error {
@@ -129,6 +135,11 @@ public:
     // Audit entries: action acSQL, or the one given.
     void _Log_SQL(const QString& _Usuario, const QString& _Log);
     void _Log_SQL(const QString& _Usuario, const QString& _Log, TAcao _Acao);
+    // Prints a report with the common settings: preview of the pages one under the other at 100 %,
+    // PDF export by default (PDF/A, the publisher as author), spreadsheet export (the publisher as
+    // author, opened after the export); without rows a blank report. The data set's controls do not
+    // follow the printing.
+    void RBPrint(TRelatorio R, DataSet* dados);
     // Signatory lookups of reports: no source is known, both answer an empty text.
     QString Retorna_Cargo(const QString& Cargo, const QString& Campo, int Entidade, const QString& DATA,
                           const QString& CODLO);

@@ -7,6 +7,7 @@
 #include "data/Tdm.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/report/Relatorio.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/EvCriptografa.h"
@@ -224,4 +225,26 @@ QString Tdm::Retorna_Cargo(const QString&, const QString&, int, const QString&, 
 QString Tdm::Retorna_Autorizador(const QString&, const QString&, const QString&, int, double, const QString&)
 {
     return QString();
+}
+
+void Tdm::RBPrint(TRelatorio R, DataSet* dados)
+{
+    R.zoom = 100;
+    R.autor = kPublicador;
+    R.pdfA = true;
+    R.exportaPlanilha = true;
+    R.aplicacaoPlanilha = kAplicacaoPlanilha;
+    R.abreAposExportar = true;
+    const bool comLinhas = dados && dados->Active() && !dados->IsEmpty();
+    if (comLinhas)
+        dados->DisableControls();
+    struct Reativa {
+        DataSet* d;
+        ~Reativa()
+        {
+            if (d)
+                d->EnableControls();
+        }
+    } reativa{comLinhas ? dados : nullptr};
+    Imprime(R, dados);
 }

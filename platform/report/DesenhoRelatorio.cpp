@@ -56,7 +56,7 @@ public:
                 case TItem::Tipo::Pagina:
                     break;
                 case TItem::Tipo::Campo:
-                    if (comLinha) {
+                    if (comLinha && (!item.opcional || m_dados->FindField(item.valor))) {
                         const QVariant valor = m_dados->FieldByName(item.valor).Value();
                         v.texto = FormataValor(valor, item.formato);
                         if (item.formato != TFormato::Data)
@@ -180,6 +180,7 @@ struct ItemPosto {
 struct LinhaPosta {
     double h = 0;
     std::vector<ItemPosto> itens;
+    bool regra = false;
 };
 
 struct Bloco {
@@ -257,6 +258,10 @@ struct TPaginacao::Impl {
         const QFontMetricsF metricas(fonte(pontos, false), &disp);
         const double h = metricas.height() * 1.15;
         for (std::size_t l = 0; l < inst.linhas.size(); ++l) {
+            if (inst.banda->linhas[static_cast<qsizetype>(l)].regra) {
+                b.linhas.push_back(LinhaPosta{folga, {}, true});
+                continue;
+            }
             const std::vector<TValor>& valores = inst.linhas[l];
             std::vector<LinhaPosta> fisicas(1);
             fisicas[0].h = h;
@@ -268,7 +273,7 @@ struct TPaginacao::Impl {
                     const QStringList partes = quebra(v.texto, fonte(pontos, v.item->negrito), w, &disp);
                     for (int k = 0; k < partes.size(); ++k) {
                         if (k >= static_cast<int>(fisicas.size()))
-                            fisicas.push_back(LinhaPosta{h, {}});
+                            fisicas.push_back(LinhaPosta{h, {}, false});
                         fisicas[k].itens.push_back(ItemPosto{x, w, partes[k], v.item});
                     }
                 } else {
@@ -355,6 +360,8 @@ struct TPaginacao::Impl {
             y += folga;
         for (int i = de; i < ate; ++i) {
             const LinhaPosta& l = b.linhas[i];
+            if (l.regra)
+                p.drawLine(QPointF(0, y + l.h / 2), QPointF(largura, y + l.h / 2));
             for (const ItemPosto& it : l.itens) {
                 p.setFont(fonte(b.banda->tamanhoFonte, it.item->negrito));
                 const QString texto = it.item->tipo == TItem::Tipo::Pagina ? QString::number(pagina) : it.texto;

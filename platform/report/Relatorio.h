@@ -9,7 +9,7 @@
 // in millimetres (0: the rest of the line). An item is a fixed text, a field of the current row, a
 // sum of a field over the current group, or the page number. A memo item holds a whole text that
 // is wrapped to its width and makes its band grow (empty lines kept); such a band may continue on
-// the next page. Every other band is kept on one page.
+// the next page. Every other band is kept on one page. A line may also be a rule across the page.
 //
 // Example (a listing of commitments grouped by entity, with the group's total):
 //     TRelatorio r;
@@ -52,6 +52,7 @@ struct TItem {
     Qt::Alignment alinhamento = Qt::AlignLeft;
     bool negrito = false;
     bool memo = false;
+    bool opcional = false; // a field the data set may lack (then nothing is printed); else it must have it
 
     TItem& Negrito()
     {
@@ -74,6 +75,11 @@ struct TItem {
         memo = true;
         return *this;
     }
+    TItem& Opcional()
+    {
+        opcional = true;
+        return *this;
+    }
 };
 
 TItem Texto(const QString& texto, double largura = 0);
@@ -84,6 +90,7 @@ TItem NumeroPagina(double largura = 0);
 
 struct TLinha {
     QList<TItem> itens;
+    bool regra = false; // a rule across the page instead of items
 };
 
 struct TBanda {
@@ -95,7 +102,13 @@ struct TBanda {
 
     TBanda& Linha(std::initializer_list<TItem> itens)
     {
-        linhas.append(TLinha{QList<TItem>(itens)});
+        linhas.append(TLinha{QList<TItem>(itens), false});
+        return *this;
+    }
+    // A rule across the page between two lines of the band.
+    TBanda& Regra()
+    {
+        linhas.append(TLinha{{}, true});
         return *this;
     }
     bool Vazia() const { return linhas.isEmpty() && !linhaAcima && !linhaAbaixo; }

@@ -65,6 +65,13 @@ inline QDate DataTela(const QString& aTexto)
     return d;
 }
 
+// A date text of a form counts when it is neither empty nor the empty mask.
+inline bool DataPreenchida(const QString& aTexto)
+{
+    const QString t = aTexto.trimmed();
+    return !t.isEmpty() && t != u"/ /" && t != u"/  /";
+}
+
 // Keeps a data set's AfterScroll quiet (its details closed) while a loop walks it.
 struct SemRolagem {
     explicit SemRolagem(DataSet& aDados) : dados(aDados) { dados.DisableControls(); }

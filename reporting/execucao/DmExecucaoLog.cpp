@@ -2,10 +2,13 @@
 // and the data of the monitor report.
 #include "data/DmLog.h"
 #include "data/FuncoesGerais.h"
+#include "data/Tdm.h"
+#include "platform/db/MemDataSet.h"
 #include "reporting/core/ProtocoloTCE.h"
 #include "reporting/execucao/DmExecucaoApoio.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 #include "reporting/execucao/DmExecucaoSql.h"
+#include "reporting/execucao/RelatoriosExecucao.h"
 
 #include <QDate>
 #include <QFile>
@@ -13,6 +16,7 @@
 #include <QStringDecoder>
 #include <QTime>
 
+using execucao::DataPreenchida;
 using execucao::DataTela;
 using execucao::SemRolagem;
 
@@ -31,13 +35,6 @@ QString horaLog(const QTime& t)
         .arg(t.minute(), 2, 10, QLatin1Char('0'))
         .arg(t.second(), 2, 10, QLatin1Char('0'))
         .arg(t.hour() < 12 ? Q("am") : Q("pm"));
-}
-
-// A date field of the monitor form counts when it is neither empty nor the empty mask.
-bool dataPreenchida(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    return !t.isEmpty() && t != u"/ /" && t != u"/  /";
 }
 } // namespace
 
@@ -196,8 +193,8 @@ void TDMExecucaoOrcamentaria::PreparaImpressao()
 
     const bool tipos[] = {FchkEmpenho, FchkEmpenhoAN, FchkLiquidacao, FchkLiquidacaoAN, FchkPagamento, FchkPagamentoAN};
     ParamList parametros;
-    const bool inicio = dataPreenchida(FEditDataIni);
-    const bool fim = dataPreenchida(FEditDataFim);
+    const bool inicio = DataPreenchida(FEditDataIni);
+    const bool fim = DataPreenchida(FEditDataFim);
     if (inicio)
         parametros.emplace_back(Q("DATAINI"), DataTela(FEditDataIni));
     if (fim)
@@ -247,4 +244,14 @@ void TDMExecucaoOrcamentaria::PreparaImpressao()
     }
     if (ImprimeMonitor)
         ImprimeMonitor(Monitor, *qryMonitorExecucao);
+    else
+        dm().RBPrint(execucao::ppMonitorExecucao(Monitor), qryMonitorExecucao.get());
+}
+
+void TDMExecucaoOrcamentaria::ImprimeLogAut(IMemo* aMemo)
+{
+    if (!aMemo)
+        return;
+    const std::unique_ptr<MemDataSet> MemoLog = execucao::TextoComoDados(aMemo->Text());
+    dm().RBPrint(execucao::LogEnvioAut(LogEnvioAut.lblEmpresa), MemoLog.get());
 }

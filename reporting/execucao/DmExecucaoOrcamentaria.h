@@ -66,12 +66,17 @@ private:
     std::vector<Tipo> FTipos;
 };
 
-// What the monitor report prints: its labels and rows (the report itself is drawn elsewhere).
+// The labels of the monitor report ppMonitorExecucao (RelatoriosExecucao.h).
 struct TRelatorioMonitor {
     QString lbldata1;
     QString lbldata2;
     QString lblSituacao;
     QString lblPrefeitura;
+};
+
+// The label of the automatic-send log report LogEnvioAut (RelatoriosExecucao.h).
+struct TRelatorioLogEnvioAut {
+    QString lblEmpresa;
 };
 
 class TDMExecucaoOrcamentaria {
@@ -120,7 +125,7 @@ public:
     bool FchkLiquidacaoAN = false;
     bool FchkPagamento = false;
     bool FchkPagamentoAN = false;
-    // Prints the monitor report from qryMonitorExecucao (the reports area installs it).
+    // When set, prints the monitor report in place of Tdm::RBPrint (tests read the rows with it).
     std::function<void(const TRelatorioMonitor&, DataSet&)> ImprimeMonitor;
 
     // ---- Data sets --------------------------------------------------------------------------
@@ -145,6 +150,7 @@ public:
     std::unique_ptr<TFDQuery> qryMonitorExecucao;
     std::unique_ptr<TFDQuery> qryaux;
     TRelatorioMonitor Monitor;
+    TRelatorioLogEnvioAut LogEnvioAut; // the screen puts the entity's name here before ImprimeLogAut
 
     // ---- Data and marking -------------------------------------------------------------------
     // The active tab's kind list has a ticked kind.
@@ -194,8 +200,12 @@ public:
     static QString ArquivoLog(const QString& aEmpresa);
     // An audit entry of an action on the log.
     void Log_Manual(const QString& aUsuario, const QString& aAcao, const QString& aEmpresa, const QString& aTabela);
-    // Opens qryMonitorExecucao for the monitor filters and prints it through ImprimeMonitor.
+    // Opens qryMonitorExecucao for the monitor filters and prints the monitor report with
+    // Tdm::RBPrint (or ImprimeMonitor when set).
     void PreparaImpressao();
+    // Prints the memo's text as the automatic-send log report with Tdm::RBPrint; nothing without a
+    // memo.
+    void ImprimeLogAut(IMemo* aMemo);
 
     // ---- Run control ------------------------------------------------------------------------
     // Asks the run going on to stop before its next record (from any thread).

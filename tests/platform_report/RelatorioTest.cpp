@@ -15,18 +15,6 @@
 
 namespace {
 
-// The lines of a text with the blanks of each line collapsed to one; empty lines dropped.
-QStringList Linhas(const QString& texto)
-{
-    QStringList r;
-    for (QString l : texto.split(u'\n')) {
-        l = l.simplified();
-        if (!l.isEmpty())
-            r.append(l);
-    }
-    return r;
-}
-
 struct Movimento {
     int empresa;
     const char* nome;
@@ -74,6 +62,7 @@ TRelatorio Listagem()
     r.papel = TPapel::Carta;
     r.autor = QStringLiteral("Velmorask Testes");
     r.cabecalho.Linha({Texto(QStringLiteral("Movimentos do Período")).Negrito().Alinha(Qt::AlignHCenter)});
+    r.cabecalho.Regra();
     r.cabecalho.Linha({Texto(QStringLiteral("Numero"), 30), Texto(QStringLiteral("Data"), 30),
                        Texto(QStringLiteral("Valor"), 40).Alinha(Qt::AlignRight)});
     r.cabecalho.linhaAbaixo = true;
@@ -137,7 +126,7 @@ TEST_F(RelatorioTest, GroupsWithSumsBetweenThePageBands)
     ExportaPDF(Listagem(), &ds, pdf);
     EXPECT_EQ(ds.RecNo(), 2); // the cursor is put back
 
-    const QStringList linhas = Linhas(TextoPDF(pdf));
+    const QStringList linhas = LinhasPDF(pdf);
     const QStringList esperadas = {QStringLiteral("Movimentos do Período"),
                                    QStringLiteral("Numero Data Valor"),
                                    QStringLiteral("Entidade: PREFEITURA"),
@@ -166,7 +155,7 @@ TEST_F(RelatorioTest, RowsRunOverPagesWithTheBandsOnEveryPage)
     ASSERT_GE(paginas.size(), 3);
     int detalhes = 0;
     for (int p = 0; p < paginas.size(); ++p) {
-        const QStringList l = Linhas(paginas[p]);
+        const QStringList l = LinhasTexto(paginas[p]);
         ASSERT_FALSE(l.isEmpty());
         EXPECT_EQ(l.first(), QStringLiteral("Movimentos do Período")) << p;
         EXPECT_EQ(l.last(), QStringLiteral("Rodapé fixo Página %1").arg(p + 1));
@@ -185,7 +174,7 @@ TEST_F(RelatorioTest, WithoutRowsTheReportIsBlank)
     for (DataSet* dados : {static_cast<DataSet*>(&vazio), static_cast<DataSet*>(nullptr)}) {
         const QString pdf = Arquivo(QStringLiteral("vazio.pdf"));
         ExportaPDF(Listagem(), dados, pdf);
-        EXPECT_EQ(Linhas(TextoPDF(pdf)), (QStringList{QStringLiteral("Movimentos do Período"),
+        EXPECT_EQ(LinhasPDF(pdf), (QStringList{QStringLiteral("Movimentos do Período"),
                                                       QStringLiteral("Numero Data Valor"),
                                                       QStringLiteral("Rodapé fixo Página 1")}));
     }
@@ -211,14 +200,14 @@ TEST_F(RelatorioTest, MemoGrowsKeepsItsLinesAndGoesOnTheNextPage)
 
     EXPECT_GE(PaginasPDF(pdf), 3);
     const QString saida = TextoPDF(pdf);
-    QStringList numeradas = Linhas(saida).filter(QRegularExpression(QStringLiteral("^linha \\d+$")));
+    QStringList numeradas = LinhasTexto(saida).filter(QRegularExpression(QStringLiteral("^linha \\d+$")));
     ASSERT_EQ(numeradas.size(), 120);
     for (int i = 0; i < 120; ++i)
         EXPECT_EQ(numeradas[i], QStringLiteral("linha %1").arg(i + 1));
     // The empty line after each line of text is kept.
     EXPECT_TRUE(saida.contains(QRegularExpression(QStringLiteral("linha 7\\n\\s*\\n\\s*linha 8"))));
     // A line longer than the width is wrapped, not cut.
-    EXPECT_EQ(Linhas(saida).join(QString()).count(u'x'), 300);
+    EXPECT_EQ(LinhasTexto(saida).join(QString()).count(u'x'), 300);
 }
 
 TEST_F(RelatorioTest, SpreadsheetHoldsTheTextsAndTheAmountsAsNumbers)

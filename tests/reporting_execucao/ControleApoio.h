@@ -125,10 +125,8 @@ public:
         c.FMotivoDescricao = &motivo;
     }
 
-    // Ticks (or unticks) records of a data set as the selection dialog does: the row of each key
-    // gets `valor` in `coluna` and is posted.
-    void Marca(TFDQuery& q, const QString& campoChave, const QList<qint64>& chaves,
-               const QString& coluna = QStringLiteral("ENVIAR"), const QString& valor = QStringLiteral("S"))
+    // Opens a record data set over the year 2025 of entity 1, unfiltered.
+    TFDQuery& Abre(TFDQuery& q)
     {
         q.Close();
         q.ClearFilter();
@@ -136,6 +134,15 @@ public:
         q.ParamByName(QStringLiteral("DATA")).SetAsDate(QDate(2025, 1, 1));
         q.ParamByName(QStringLiteral("DATA2")).SetAsDate(QDate(2025, 12, 31));
         q.Open();
+        return q;
+    }
+
+    // Ticks (or unticks) records of a data set as the selection dialog does: the row of each key
+    // gets `valor` in `coluna` and is posted.
+    void Marca(TFDQuery& q, const QString& campoChave, const QList<qint64>& chaves,
+               const QString& coluna = QStringLiteral("ENVIAR"), const QString& valor = QStringLiteral("S"))
+    {
+        Abre(q);
         for (qint64 k : chaves) {
             ASSERT_TRUE(q.Locate({campoChave}, {k})) << campoChave.toStdString() << " " << k;
             q.Edit();

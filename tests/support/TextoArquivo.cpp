@@ -30,6 +30,22 @@ QString TextoPDF(const QString& arquivo)
     return texto;
 }
 
+QStringList LinhasTexto(const QString& texto)
+{
+    QStringList r;
+    for (QString l : texto.split(u'\n')) {
+        l = l.simplified();
+        if (!l.isEmpty())
+            r.append(l);
+    }
+    return r;
+}
+
+QStringList LinhasPDF(const QString& arquivo)
+{
+    return LinhasTexto(TextoPDF(arquivo));
+}
+
 int PaginasPDF(const QString& arquivo)
 {
     const QString texto = TextoPDF(arquivo);

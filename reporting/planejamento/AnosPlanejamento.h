@@ -27,3 +27,9 @@ constexpr int PrimeiroAnoAudiencias(int aExercicio)
 {
     return aExercicio - 1;
 }
+
+// First year of the plan that an exercise belongs to, in the tables of that exercise's layout.
+constexpr int AnoInicioPlano(int aExercicio)
+{
+    return LayoutV2(aExercicio) ? kAnoInicioPPA : kAnoInicioPPAAnterior;
+}

@@ -42,8 +42,9 @@ inline QStringList ScriptsPlanejamento()
 
 class Ambiente {
 public:
-    explicit Ambiente(DbMode mode, int exercicio = 2026)
-        : db(mode, ScriptsPlanejamento())
+    // aExtras: further fixture scripts loaded after the planning ones.
+    explicit Ambiente(DbMode mode, int exercicio = 2026, const QStringList& aExtras = {})
+        : db(mode, ScriptsPlanejamento() + aExtras)
     {
         TZOMPEtalvorRequest::SetPausa([](int) {});
         court.setRepresentante(kRepresentante, kSenhaRepresentante);
@@ -150,7 +151,7 @@ struct CasoValidacao {
 // builder refuses with exactly the expected messages, the court receives no document and the
 // ledger gains no row.
 template <class B>
-void ConfereValidacao(Ambiente& amb, const CasoValidacao& c)
+void ConfereValidacao(Ambiente& amb, const CasoValidacao& c, const QString& filtro = QString())
 {
     SCOPED_TRACE(c.nome);
     amb.Exercicio(c.exercicio);
@@ -161,7 +162,7 @@ void ConfereValidacao(Ambiente& amb, const CasoValidacao& c)
         amb.cnx->execute(sql);
     auto b = amb.Builder<B>();
     QStringList mensagens;
-    EXPECT_FALSE(b->EnviarDadosETALVOR(1, QString(), mensagens));
+    EXPECT_FALSE(b->EnviarDadosETALVOR(1, filtro, mensagens));
     EXPECT_EQ(mensagens, c.esperadas);
     amb.cnx->rollback();
     EXPECT_EQ(amb.Documentos().size(), documentos);

@@ -14,6 +14,7 @@
 #include "platform/ui/GrupoBarra.h"
 #include "ui/Form.h"
 
+#include <QTimer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
@@ -61,6 +62,7 @@ TFrmPrincipalVelmorask::TFrmPrincipalVelmorask(const ValoresInicio& valores, QWi
     TForm::Adota(this, QStringLiteral("TFrmPrincipalVelmorask"));
     FrmPrincipalVelmorask = this;
     DefineJanelaPrincipal(this);
+    EnvioAgendado = new TEnvioAgendado(this, this);
     MontaTela();
     try {
         FormCreate(valores);
@@ -73,7 +75,9 @@ TFrmPrincipalVelmorask::TFrmPrincipalVelmorask(const ValoresInicio& valores, QWi
 
 TFrmPrincipalVelmorask::~TFrmPrincipalVelmorask()
 {
-    // FormDestroy: the program ends with the main window; the main database is disconnected.
+    // FormDestroy: a scheduled send going on stops between two records and ends first; then the
+    // program ends with the main window and the main database is disconnected.
+    EnvioAgendado->Para();
     if (Tdm* d = dmPtr()) {
         try {
             d->Conexao->close();
@@ -204,10 +208,11 @@ void TFrmPrincipalVelmorask::MontaTela()
 void TFrmPrincipalVelmorask::FormCreate(const ValoresInicio& valores)
 {
     Tdm& d = dm();
-    // The schedule holder and its loading come with the scheduled sending; the flags are read here.
+    // The schedule holder loaded the schedule when it was made; the flags are read here.
     d.GetAgendamento();
     if (AgendamentoNestaMaquina && InstalacaoServidor)
         MostraIconeBandeja();
+    EnvioAgendado->TimerAg->start();
     d.AssumeValoresInicio(valores);
     d.FluxoZOMP = CriaFluxoZOMP(d.Conexao->params().database, ZOMP_Login, ZOMP_Senha);
     EscolheModoAnexo();
@@ -373,6 +378,17 @@ void TFrmPrincipalVelmorask::MostraIconeBandeja()
     TrayIcon1->setIcon(QApplication::windowIcon());
     TrayIcon1->setVisible(true);
     TrayIcon1->setToolTip(QApplication::applicationDisplayName());
+}
+
+void TFrmPrincipalVelmorask::MostraCarregando(bool visivel, const QString& titulo)
+{
+    if (Tdm* d = dmPtr())
+        d->ShowCarregando(visivel, titulo, 0, 0, 12);
+}
+
+void TFrmPrincipalVelmorask::Balao(const QString& titulo, const QString& texto)
+{
+    TrayIcon1->showMessage(titulo, texto);
 }
 
 void TFrmPrincipalVelmorask::BtnResolucaoClick()

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: banner, group bar that opens the work screens as maximized child windows, tab
 // bar of the open screens, status bar and tray icon.
+#include "reporting/execucao/EnvioAgendado.h"
 #include "data/Tdm.h"
 
 #include <QMainWindow>
@@ -29,7 +30,7 @@ inline const QString kSecaoFerramenta = QStringLiteral("ETALVOR_CONFIG");
 inline const QString kChaveFerramenta = QStringLiteral("FerramentaAnexos");
 inline const QString kFerramentaPadrao = QStringLiteral("tcekv2024.exe");
 
-class TFrmPrincipalVelmorask : public QMainWindow {
+class TFrmPrincipalVelmorask : public QMainWindow, public IAvisosAgendamento {
     Q_OBJECT
 public:
     // Runs the create step with the values given at start-up. Its errors go to the exception
@@ -48,7 +49,7 @@ public:
         return tela;
     }
 
-    void MostraIconeBandeja();
+    void MostraIconeBandeja() override;
     void btnSairClick();
     void BtnResolucaoClick();
     void TrayIcon1Click();
@@ -82,7 +83,14 @@ public:
     QLabel* SCliente;
     QSystemTrayIcon* TrayIcon1;
 
-    bool Enviando = false;
+    // The scheduled sending: the schedule holder Confdb, the timer TimerAg (every 60 s) and the run.
+    TEnvioAgendado* EnvioAgendado;
+    bool Enviando() const { return EnvioAgendado->Enviando(); }
+    void TimerAgTimer() { EnvioAgendado->TimerAgTimer(); }
+
+    // The notices of the scheduled sending: the central wait window and the tray balloons.
+    void MostraCarregando(bool visivel, const QString& titulo) override;
+    void Balao(const QString& titulo, const QString& texto) override;
     std::optional<TModoTrabalhoAnexo> FModoAnexo; // none while the session has no facade
     QString TextoModoAnexo;
 

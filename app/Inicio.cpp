@@ -14,6 +14,7 @@
 #include "data/ui/FuncoesGeraisUi.h"
 #include "pcasp/DmPCASP.h"
 #include "platform/db/EngineSignals.h"
+#include "platform/report/VisualizaRelatorio.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
 #include "ui/GoogleAnalytics.h"
 
@@ -180,6 +181,7 @@ int IniciaPrograma(QApplication& app)
     LigaFimPorSinal(app);
     ConfiguraAplicacao(app);
     InstalaSinkMensagens();
+    InstalaMotorTela();
     InstalaConfiguracaoEtalvor();
     InstalaJanelaFileManager();
     ServicoNaturezaReceita2018 = [] { return dmPCASP().ServicoPCASP().UtilizaNaturezaReceita2018(); };

@@ -4,6 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+class QTabWidget;
+class TAbaAgendamento;
+
 class TTelaProvisoria : public QWidget {
     Q_OBJECT
 public:
@@ -16,7 +20,6 @@ public:
         explicit Classe(QWidget* parent = nullptr) : TTelaProvisoria(parent) { setObjectName(QStringLiteral(#Classe).mid(1)); } \
     }
 
-VM_TELA(TfrmConfiguracoes);
 VM_TELA(TfrmCadastroAudiencia);
 VM_TELA(TfrmLeiFiscal);
 VM_TELA(TfrmSituacaoRegistros);
@@ -27,6 +30,16 @@ VM_TELA(TfrmRegistrosContabeis);
 VM_TELA(TfrmGestaoFiscal);
 
 #undef VM_TELA
+
+// The settings screen. Until its other tabs come it holds the tab "Agendamento" alone, offered on
+// the installation server only; elsewhere it says the screen is not available yet.
+class TfrmConfiguracoes : public TTelaProvisoria {
+    Q_OBJECT
+public:
+    explicit TfrmConfiguracoes(QWidget* parent = nullptr);
+    QTabWidget* PageControl;
+    TAbaAgendamento* tsAgendamento;
+};
 
 // Global references: the last instance opened of each screen.
 extern QPointer<TfrmConfiguracoes> frmConfiguracoes;

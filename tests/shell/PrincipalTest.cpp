@@ -1,6 +1,7 @@
 #include "Apoio.h"
 #include "app/FrmPrincipalVelmorask.h"
 #include "app/telas/Telas.h"
+#include "config/ui/AbaAgendamento.h"
 #include "data/Instalacao.h"
 #include "data/Tdm.h"
 #include "data/ui/Aguarde.h"
@@ -22,6 +23,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTimer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -232,6 +236,29 @@ TEST(FrmPrincipal, AgendamentoAtivoPerguntaAntesDeFechar)
     EXPECT_EQ(terminou, 1);
 }
 
+TEST(FrmPrincipal, AgendamentoNoServidorTemOTickEAAbaDeConfiguracoes)
+{
+    Sessao s(DbMode::Embedded,
+             QStringLiteral("Tipo=SERVIDOR\n[ETALVOR_CONFIG]\nID_Computador=maquina-teste\nEnvia_Semana=SEG;\nEnvia_Hora=08:00;\n"));
+    TFrmPrincipalVelmorask w(valores());
+    w.show();
+    ProcessaEventos();
+    EXPECT_TRUE(w.EnvioAgendado->TimerAg->isActive());
+    EXPECT_EQ(w.EnvioAgendado->TimerAg->interval(), 60000);
+    EXPECT_FALSE(w.Enviando());
+    EXPECT_EQ(w.EnvioAgendado->Confdb.FAgendaEnvio.TextoHora(), QStringLiteral("08:00;"));
+
+    // The settings screen offers the schedule tab with the stored schedule ticked.
+    w.BtnConfiguracoes->click();
+    ProcessaEventos();
+    ASSERT_TRUE(frmConfiguracoes);
+    EXPECT_TRUE(frmConfiguracoes->PageControl->isVisible());
+    EXPECT_EQ(frmConfiguracoes->PageControl->tabText(0), QStringLiteral("Agendamento"));
+    EXPECT_TRUE(frmConfiguracoes->PageControl->isTabVisible(0));
+    EXPECT_EQ(frmConfiguracoes->tsAgendamento->chkSemana->item(1)->checkState(), Qt::Checked);
+    EXPECT_FALSE(frmConfiguracoes->findChild<QLabel*>(QStringLiteral("lblIndisponivel"))->isVisible());
+}
+
 TEST(FrmPrincipal, SemAgendamentoFechaSemPerguntarEMinimizaNormalmente)
 {
     Sessao s;
@@ -243,6 +270,13 @@ TEST(FrmPrincipal, SemAgendamentoFechaSemPerguntarEMinimizaNormalmente)
     w.showMinimized();
     ProcessaEventos();
     EXPECT_TRUE(w.isVisible()); // no tray icon: stays on the task bar
+    w.showNormal();
+    // Not the installation server: the settings screen has no schedule tab to offer yet.
+    w.BtnConfiguracoes->click();
+    ProcessaEventos();
+    ASSERT_TRUE(frmConfiguracoes);
+    EXPECT_FALSE(frmConfiguracoes->PageControl->isVisible());
+    EXPECT_TRUE(frmConfiguracoes->findChild<QLabel*>(QStringLiteral("lblIndisponivel"))->isVisible());
     EXPECT_TRUE(w.close());
 }
 

@@ -170,7 +170,7 @@ std::vector<TTipoProtocolo> montaTipos()
         {.Nome = Q("Apostilamento do Contrato"), .Area = at, .Tabela = Q("CONTRATOSAPOSTILAMENTO"), .Tipo1 = vazio,
          .ColunaFK = Q("FK_CONTRATOSAPOSTILAMENTO"), .PastaResposta = Q("ETALVOR\\CONTRATOSADITAMENTO\\")},
         {.Nome = Q("Convênios"), .Area = at, .Tabela = Q("CADCONV"), .ColunaFK = Q("FK_CADCONV"), .Usuario = false,
-         .TipoEnvio = false, .Cancela = false, .PastaResposta = Q("ETALVOR\\CADCONV\\")},
+         .TipoEnvio = false, .PastaResposta = Q("ETALVOR\\CADCONV\\")},
         {.Nome = Q("Convênios Aditamento"), .Area = at, .Tabela = Q("CADCONVADITAMENTO"), .Usuario = false,
          .TipoEnvio = false, .Cancela = false, .PastaResposta = Q("ETALVOR\\CADCONV\\")},
         {.Nome = Q("Situação da Obra ou Serviço de Engenharia"), .Area = at, .Tabela = Q("CADOBRA_SITUACAO"),

@@ -26,6 +26,49 @@ const QString kRegistroLicitacao =
 
 } // namespace
 
+Json::Value TEtalvorJsonAtosContrato::DocumentoContrato(TDocumentoContrato d, bool aLayoutV2)
+{
+    const auto quantos = [](const Json::Value& lista) { return Json::Int(qint64(lista.size())); };
+    Json::Value j = Json::Value::object();
+    j["codigoCicContratado"] = Json::Text(d.CicContratado);
+    j["dataAssinatura"] = Json::Text(d.DataAssinatura);
+    j["dataVencimento"] = Json::Text(d.DataVencimento);
+    j["descricaoObjetivo"] = Json::Text(d.DescricaoObjetivo);
+    j["documentos"] = d.Documentos;
+    if (aLayoutV2)
+        j["dotacaoOrcamentaria"] = d.Dotacoes;
+    j["indicativoContratacaoCnpjDiferenteHomologado"] = Json::Text(d.IndicativoCnpjDiferente);
+    j["itensContratados"] = d.Itens;
+    j["itensContratadosAdicionais"] = d.ItensAdicionais;
+    j["nomeContratado"] = Json::Text(d.NomeContratado);
+    j["nomeGestorFiscalContrato"] = Json::Text(d.NomeGestor);
+    j["numeroContrato"] = Json::Text(d.NumeroContrato);
+    j["numeroContratoSuperior"] = Json::Text(d.NumeroContratoSuperior);
+    if (d.NumeroEdital)
+        j["numeroEdital"] = Json::Text(*d.NumeroEdital);
+    j["percentualRecursoEstadual"] = Json::Int(0);
+    j["percentualRecursoFederal"] = Json::Int(0);
+    j["percentualRecursoMunicipal"] = Json::Int(0);
+    j["publicidades"] = d.Publicidades;
+    j["quantidadeRegistrosDocumentoContrato"] = quantos(d.Documentos);
+    if (aLayoutV2)
+        j["quantidadeRegistrosDotacaoOrcamentaria"] = quantos(d.Dotacoes);
+    j["quantidadeRegistrosItensContratados"] = quantos(d.Itens);
+    j["quantidadeRegistrosItensContratadosAdicionais"] = quantos(d.ItensAdicionais);
+    j["quantidadeRegistrosPublicidadeContrato"] = quantos(d.Publicidades);
+    if (d.Tipo)
+        j["tipoContratoAditivoApostila"] = Json::Int(*d.Tipo);
+    j["tipoPessoaContratado"] = Json::Int(d.TipoPessoa);
+    j["valorContrato"] = Json::Amount(d.Valor);
+    return j;
+}
+
+QString TEtalvorJsonAtosContrato::LicitacaoNaoEnviada(const QString& aProclic)
+{
+    return Q("\r-Licitação ") + aProclic + Q(" vinculado ao contrato não foi enviada ao e-Talvor") + Q("\r")
+        + Q("    -- Faça o envio da licitação para o e-Talvor, e depois tente enviar o contrato novamente");
+}
+
 TRegistroEtalvor TEtalvorJsonAtosContrato::Linha(TFDQuery& aQuery, const QString& aNome)
 {
     return TRegistroEtalvor::DaLinhaAtual(aQuery, aNome + u' ' + QString::number(aQuery.RecNo()));

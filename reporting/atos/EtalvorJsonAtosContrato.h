@@ -52,6 +52,24 @@ protected:
     // ENVIA_TCE := aMarca on every publication kept by the last build.
     void MarcaPublicacoes(const QString& aMarca);
 
+    // The 26 values of the contract document, shared by contracts and their terms.
+    struct TDocumentoContrato {
+        QString CicContratado, DataAssinatura, DataVencimento, DescricaoObjetivo;
+        Json::Value Documentos, Dotacoes; // Dotacoes sent from exercise 2026 (LayoutV2)
+        QString IndicativoCnpjDiferente;
+        Json::Value Itens, ItensAdicionais;
+        QString NomeContratado, NomeGestor, NumeroContrato, NumeroContratoSuperior;
+        std::optional<QString> NumeroEdital; // nothing: the key is left out
+        Json::Value Publicidades;
+        std::optional<qint64> Tipo;          // nothing: the key is left out
+        qint64 TipoPessoa = 1;
+        Decimal Valor;
+    };
+    // The document in the court's key order, with the counters of its lists.
+    static Json::Value DocumentoContrato(TDocumentoContrato aDoc, bool aLayoutV2);
+    // "\r-Licitação <aProclic> vinculado ao contrato não foi enviada ao e-Talvor" and its fix.
+    static QString LicitacaoNaoEnviada(const QString& aProclic);
+
     // Progress bar and label of the run.
     void Progresso(int aTotal, int aAtual, const QString& aTexto);
 

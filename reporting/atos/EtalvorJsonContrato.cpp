@@ -128,53 +128,33 @@ bool TEtalvorJsonContrato::MontaJson(int, const QString& aFiltroRegistro, QStrin
         const QVariant codigo = c.Parametro(Q("CODIGO"));
         const bool v2 = LayoutV2(LExercicio);
 
-        Json::Value documentos = DocumentosArmazenados(kDocumentos, {{Q("CODIGO"), codigo}}, kSemDocumento, aMensagensRetorno);
-        Json::Value dotacoes = Json::Value::array();
+        TDocumentoContrato d;
+        d.Documentos = DocumentosArmazenados(kDocumentos, {{Q("CODIGO"), codigo}}, kSemDocumento, aMensagensRetorno);
+        d.Dotacoes = Json::Value::array();
         if (v2)
-            dotacoes = Dotacoes({.Origem = Q("CONTRATOS_DOTACAO A INNER JOIN CONTRATOS B ON A.CONTRATO = B.CODIGO"),
-                                 .EmpresaContrato = Q("B.EMPRESA"),
-                                 .Programa = true,
-                                 .Filtro = Q("A.CONTRATO = :CHAVE"),
-                                 .Contrato = Q("A.CONTRATO")},
-                                codigo, FAteModalidade, FDesdobro);
-        Json::Value itensContratados = ItensContratados(c, aMensagensRetorno);
-        Json::Value adicionais = ItensAdicionais(c);
-        const std::optional<QString> edital = NumeroEdital(c, aMensagensRetorno);
-        Json::Value publicidades = Publicidades(kPublicidades, {{Q("CODIGO"), codigo}}, false, aMensagensRetorno);
-
-        const auto nDocumentos = documentos.size(), nDotacoes = dotacoes.size(), nItens = itensContratados.size(),
-                   nAdicionais = adicionais.size(), nPublicidades = publicidades.size();
-        aJson["codigoCicContratado"] = Json::Text(PegaNumero(c.Texto(Q("INSMF"))));
-        aJson["dataAssinatura"] = Json::Text(c.Vazio(Q("DTASSI")) ? Q("1899-12-30") : c.Data(Q("DTASSI")));
-        aJson["dataVencimento"] = Json::Text(c.Vazio(Q("VIGENF")) ? Q("1899-12-30") : c.Data(Q("VIGENF")));
-        aJson["descricaoObjetivo"] = Json::Text(c.Texto(Q("OBJETO")));
-        aJson["documentos"] = std::move(documentos);
-        if (v2)
-            aJson["dotacaoOrcamentaria"] = std::move(dotacoes);
-        aJson["indicativoContratacaoCnpjDiferenteHomologado"] = Json::Text(Q("n"));
-        aJson["itensContratados"] = std::move(itensContratados);
-        aJson["itensContratadosAdicionais"] = std::move(adicionais);
-        aJson["nomeContratado"] = Json::Text(c.Texto(Q("NOMEFOR")));
-        aJson["nomeGestorFiscalContrato"] = Json::Text(c.Texto(Q("GESTOR")));
-        aJson["numeroContrato"] = Json::Text(contratos::NumeroContrato(
-            c.Texto(Q("CONTRATO_XML")), int(c.InteiroOpcional(Q("ANO")).value_or(0)), c.Texto(Q("CONTRATONUM")),
-            c.Texto(Q("CODIGO"))));
-        aJson["numeroContratoSuperior"] = Json::Text(QString());
-        if (edital)
-            aJson["numeroEdital"] = Json::Text(*edital);
-        aJson["percentualRecursoEstadual"] = Json::Int(0);
-        aJson["percentualRecursoFederal"] = Json::Int(0);
-        aJson["percentualRecursoMunicipal"] = Json::Int(0);
-        aJson["publicidades"] = std::move(publicidades);
-        aJson["quantidadeRegistrosDocumentoContrato"] = Json::Int(qint64(nDocumentos));
-        if (v2)
-            aJson["quantidadeRegistrosDotacaoOrcamentaria"] = Json::Int(qint64(nDotacoes));
-        aJson["quantidadeRegistrosItensContratados"] = Json::Int(qint64(nItens));
-        aJson["quantidadeRegistrosItensContratadosAdicionais"] = Json::Int(qint64(nAdicionais));
-        aJson["quantidadeRegistrosPublicidadeContrato"] = Json::Int(qint64(nPublicidades));
-        aJson["tipoContratoAditivoApostila"] = Json::Int(2);
-        aJson["tipoPessoaContratado"] = Json::Int(c.Aparado(Q("CODTIP")) == u"1" ? 2 : 1);
-        aJson["valorContrato"] = Json::Amount(c.Valor(Q("VALCON")));
+            d.Dotacoes = Dotacoes({.Origem = Q("CONTRATOS_DOTACAO A INNER JOIN CONTRATOS B ON A.CONTRATO = B.CODIGO"),
+                                   .EmpresaContrato = Q("B.EMPRESA"),
+                                   .Programa = true,
+                                   .Filtro = Q("A.CONTRATO = :CHAVE"),
+                                   .Contrato = Q("A.CONTRATO")},
+                                  codigo, FAteModalidade, FDesdobro);
+        d.Itens = ItensContratados(c, aMensagensRetorno);
+        d.ItensAdicionais = ItensAdicionais(c);
+        d.NumeroEdital = NumeroEdital(c, aMensagensRetorno);
+        d.Publicidades = Publicidades(kPublicidades, {{Q("CODIGO"), codigo}}, false, aMensagensRetorno);
+        d.CicContratado = PegaNumero(c.Texto(Q("INSMF")));
+        d.DataAssinatura = c.Vazio(Q("DTASSI")) ? Q("1899-12-30") : c.Data(Q("DTASSI"));
+        d.DataVencimento = c.Vazio(Q("VIGENF")) ? Q("1899-12-30") : c.Data(Q("VIGENF"));
+        d.DescricaoObjetivo = c.Texto(Q("OBJETO"));
+        d.IndicativoCnpjDiferente = Q("n");
+        d.NomeContratado = c.Texto(Q("NOMEFOR"));
+        d.NomeGestor = c.Texto(Q("GESTOR"));
+        d.NumeroContrato = contratos::NumeroContrato(c.Texto(Q("CONTRATO_XML")), int(c.InteiroOpcional(Q("ANO")).value_or(0)),
+                                                     c.Texto(Q("CONTRATONUM")), c.Texto(Q("CODIGO")));
+        d.Tipo = 2;
+        d.TipoPessoa = c.Aparado(Q("CODTIP")) == u"1" ? 2 : 1;
+        d.Valor = c.Valor(Q("VALCON"));
+        aJson = DocumentoContrato(std::move(d), v2);
         Progresso(1, 1, Q("Exportando Contrato..."));
         return aMensagensRetorno.isEmpty();
     } catch (const std::exception& e) {
@@ -220,8 +200,7 @@ std::optional<QString> TEtalvorJsonContrato::NumeroEdital(const TRegistroEtalvor
         return PegaNumero(c.Texto(Q("DOCUMENTO_CARONA"))) + u'#' + c.Texto(Q("PROCLIC_ORGAO_CARONA"));
     }
     if (!proclic.isEmpty() && registro.isEmpty() && desde2025) {
-        aMensagens.append(Q("\r-Licitação ") + proclic + Q(" vinculado ao contrato não foi enviada ao e-Talvor") + Q("\r")
-                          + Q("    -- Faça o envio da licitação para o e-Talvor, e depois tente enviar o contrato novamente"));
+        aMensagens.append(LicitacaoNaoEnviada(proclic));
         return std::nullopt;
     }
     if (!proclic.isEmpty() && !registro.isEmpty() && desde2025)

@@ -165,65 +165,45 @@ bool TEtalvorJsonContratoAditamento::MontaJson(int, const QString& aFiltroRegist
         const bool licitacaoEnviada = !t.Texto(Q("PROCLIC")).isEmpty() && !t.Texto(Q("RETORNO_REGINF")).isEmpty()
             && NumeracaoEtalvor(ano) && !FApostilamento;
 
-        Json::Value documentos =
+        TDocumentoContrato d;
+        d.Documentos =
             DocumentosArmazenados(sqlDocumentos(FApostilamento), {{Q("CODIGO"), codigo}, {Q("TERMO"), FTermo}},
                                   FApostilamento ? kSemDocumentoApostila : kSemDocumentoAditamento, aMensagensRetorno);
-        Json::Value dotacoes = Json::Value::array();
+        d.Dotacoes = Json::Value::array();
         if (v2 && !FApostilamento)
-            dotacoes = Dotacoes({.Origem = Q("CONTRATOS_DOTACAO_ADIT A INNER JOIN CONTRATOSADITAMENTO B ON"
-                                             " A.FK_CONTRATOSADITAMENTO = B.PK_CONTRATOSADITAMENTO"
-                                             " INNER JOIN CONTRATOS B2 ON B2.PK_CONTRATOS = B.FK_CONTRATOS"),
-                                 .EmpresaContrato = Q("B2.EMPRESA"),
-                                 .Programa = false,
-                                 .Filtro = Q("A.FK_CONTRATOSADITAMENTO = :CHAVE"),
-                                 .Contrato = Q("B2.CODIGO"),
-                                 .DistintoSemModalidade = false},
-                                t.Parametro(Q("PK_TERMO")), FAteModalidade, false);
-        Json::Value itens = Itens(FChave, licitacaoEnviada && tipoTce != 12);
-        Json::Value adicionais = ItensAdicionais(codigo, licitacaoEnviada);
-        const std::optional<QString> edital = NumeroEdital(t, aMensagensRetorno);
-        Json::Value publicidades = Publicidades(sqlPublicidades(FApostilamento), {{Q("CODIGO"), codigo}, {Q("TERMO"), FTermo}},
-                                                true, aMensagensRetorno);
+            d.Dotacoes = Dotacoes({.Origem = Q("CONTRATOS_DOTACAO_ADIT A INNER JOIN CONTRATOSADITAMENTO B ON"
+                                               " A.FK_CONTRATOSADITAMENTO = B.PK_CONTRATOSADITAMENTO"
+                                               " INNER JOIN CONTRATOS B2 ON B2.PK_CONTRATOS = B.FK_CONTRATOS"),
+                                   .EmpresaContrato = Q("B2.EMPRESA"),
+                                   .Programa = false,
+                                   .Filtro = Q("A.FK_CONTRATOSADITAMENTO = :CHAVE"),
+                                   .Contrato = Q("B2.CODIGO"),
+                                   .DistintoSemModalidade = false},
+                                  t.Parametro(Q("PK_TERMO")), FAteModalidade, false);
+        d.Itens = Itens(FChave, licitacaoEnviada && tipoTce != 12);
+        d.ItensAdicionais = ItensAdicionais(codigo, licitacaoEnviada);
+        d.NumeroEdital = NumeroEdital(t, aMensagensRetorno);
+        d.Publicidades = Publicidades(sqlPublicidades(FApostilamento), {{Q("CODIGO"), codigo}, {Q("TERMO"), FTermo}},
+                                      true, aMensagensRetorno);
         const contratos::TNumeroTermo numero = contratos::NumeroTermo(
             FApostilamento, t.Texto(Q("CONTRATO_XML")), ano, t.Texto(Q("CONTRATONUM")), FCodigo, *termo);
         const bool outroFornecedor = !contratos::Branco(t.Texto(Q("INSMF_ADIT")));
-
-        const auto nDocumentos = documentos.size(), nDotacoes = dotacoes.size(), nItens = itens.size(),
-                   nAdicionais = adicionais.size(), nPublicidades = publicidades.size();
-        aJson["codigoCicContratado"] =
-            Json::Text(PegaNumero(outroFornecedor ? t.Texto(Q("INSMF_ADIT")) : t.Texto(Q("INSMF"))));
-        aJson["dataAssinatura"] = Json::Text(t.Vazio(Q("DTLAN")) ? Q("1899-12-30") : t.Data(Q("DTLAN")));
-        aJson["dataVencimento"] =
-            Json::Text(t.Vazio(Q("DATAENCERRAMENTO")) ? Q("1899-12-30") : t.Data(Q("DATAENCERRAMENTO")));
-        aJson["descricaoObjetivo"] = Json::Text(t.Texto(Q("DESCRICAO")));
-        aJson["documentos"] = std::move(documentos);
-        if (v2)
-            aJson["dotacaoOrcamentaria"] = std::move(dotacoes);
-        aJson["indicativoContratacaoCnpjDiferenteHomologado"] = Json::Text(outroFornecedor ? Q("s") : Q("n"));
-        aJson["itensContratados"] = std::move(itens);
-        aJson["itensContratadosAdicionais"] = std::move(adicionais);
-        aJson["nomeContratado"] = Json::Text(t.Texto(Q("NOMEFOR")));
-        aJson["nomeGestorFiscalContrato"] = Json::Text(t.Texto(Q("GESTOR")));
-        aJson["numeroContrato"] = Json::Text(numero.Contrato);
-        aJson["numeroContratoSuperior"] = Json::Text(numero.ContratoSuperior);
-        if (edital)
-            aJson["numeroEdital"] = Json::Text(*edital);
-        aJson["percentualRecursoEstadual"] = Json::Int(0);
-        aJson["percentualRecursoFederal"] = Json::Int(0);
-        aJson["percentualRecursoMunicipal"] = Json::Int(0);
-        aJson["publicidades"] = std::move(publicidades);
-        aJson["quantidadeRegistrosDocumentoContrato"] = Json::Int(qint64(nDocumentos));
-        if (v2)
-            aJson["quantidadeRegistrosDotacaoOrcamentaria"] = Json::Int(qint64(nDotacoes));
-        aJson["quantidadeRegistrosItensContratados"] = Json::Int(qint64(nItens));
-        aJson["quantidadeRegistrosItensContratadosAdicionais"] = Json::Int(qint64(nAdicionais));
-        aJson["quantidadeRegistrosPublicidadeContrato"] = Json::Int(qint64(nPublicidades));
+        d.CicContratado = PegaNumero(outroFornecedor ? t.Texto(Q("INSMF_ADIT")) : t.Texto(Q("INSMF")));
+        d.DataAssinatura = t.Vazio(Q("DTLAN")) ? Q("1899-12-30") : t.Data(Q("DTLAN"));
+        d.DataVencimento = t.Vazio(Q("DATAENCERRAMENTO")) ? Q("1899-12-30") : t.Data(Q("DATAENCERRAMENTO"));
+        d.DescricaoObjetivo = t.Texto(Q("DESCRICAO"));
+        d.IndicativoCnpjDiferente = outroFornecedor ? Q("s") : Q("n");
+        d.NomeContratado = t.Texto(Q("NOMEFOR"));
+        d.NomeGestor = t.Texto(Q("GESTOR"));
+        d.NumeroContrato = numero.Contrato;
+        d.NumeroContratoSuperior = numero.ContratoSuperior;
         if (tipoTce >= 10)
-            aJson["tipoContratoAditivoApostila"] = Json::Int(tipoTce);
+            d.Tipo = tipoTce;
         else
             aMensagensRetorno.append(kTipoInvalido);
-        aJson["tipoPessoaContratado"] = Json::Int(t.Aparado(Q("CODTIP")) == u"1" ? 2 : 1);
-        aJson["valorContrato"] = Json::Amount(t.Valor(Q("VALOR")));
+        d.TipoPessoa = t.Aparado(Q("CODTIP")) == u"1" ? 2 : 1;
+        d.Valor = t.Valor(Q("VALOR"));
+        aJson = DocumentoContrato(std::move(d), v2);
         Progresso(1, 1, FApostilamento ? Q("Exportando Apostilamento...") : Q("Exportando Aditamento..."));
         return aMensagensRetorno.isEmpty();
     } catch (const std::exception& e) {
@@ -280,8 +260,7 @@ std::optional<QString> TEtalvorJsonContratoAditamento::NumeroEdital(const TRegis
     if (t.Aparado(Q("CARONA")) == u"S")
         return PegaNumero(t.Texto(Q("DOCUMENTO_CARONA"))) + u'#' + t.Texto(Q("PROCLIC_ORGAO_CARONA"));
     if (!proclic.isEmpty() && registro.isEmpty() && desde2025) {
-        aMensagens.append(Q("\r-Licitação ") + proclic + Q(" vinculado ao contrato não foi enviada ao e-Talvor") + Q("\r")
-                          + Q("    -- Faça o envio da licitação para o e-Talvor, e depois tente enviar o contrato novamente"));
+        aMensagens.append(LicitacaoNaoEnviada(proclic));
         return std::nullopt;
     }
     if (!proclic.isEmpty() && !registro.isEmpty() && desde2025) {

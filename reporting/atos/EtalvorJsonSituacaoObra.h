@@ -1,10 +1,10 @@
 #pragma once
 // Court document of the works situations of one entity and month: every situation registered that
-// month for a work whose contract is worth at least 330000 with its amendments signed up to the
-// situation's date. The record filter is the year followed by the month without leading zero
-// ("20265" for May 2026); a month without such situations is sent with an empty list. Messages
-// of the build do not stop the send; an error does ("\rErro Situação Obra: "). The receipt goes
-// to the row ('CADOBRA_SITUACAO', entity, year, month).
+// month, in date order, for a work whose contract is worth at least 330000 with its amendments
+// signed up to the situation's date. The record filter is the year followed by the month without
+// leading zero ("20265" for May 2026); a month without such situations is sent with an empty
+// list. Messages of the build do not stop the send; an error does ("\rErro Situação Obra: "). The
+// receipt goes to the row ('CADOBRA_SITUACAO', entity, year, month).
 #include "reporting/atos/EtalvorJsonAtosContrato.h"
 
 class TEtalvorJsonSituacaoObra : public TEtalvorJsonAtosContrato {

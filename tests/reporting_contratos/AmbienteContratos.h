@@ -119,9 +119,10 @@ inline QString Campo(const Row& r, const char* coluna)
 }
 
 // The only protocol row of (TABELA, CHAVE): the receipt of the last document the court registered,
-// ENVIOU "S", CANCELA "N", with TIPO1 and TIPO2 as given.
+// ENVIOU "S", CANCELA as given ("N"; untouched, "", for the agreement amendments), with TIPO1 and
+// TIPO2 as given.
 inline void ConfereRecibo(Ambiente& amb, const QString& tabela, const QString& chave, const QString& tipo1,
-                          const QString& tipo2 = QString())
+                          const QString& tipo2 = QString(), const QString& cancela = QStringLiteral("N"))
 {
     const auto registros = amb.court.registros();
     ASSERT_FALSE(registros.isEmpty());
@@ -129,7 +130,7 @@ inline void ConfereRecibo(Ambiente& amb, const QString& tabela, const QString& c
     ASSERT_EQ(linhas.size(), 1u) << tabela.toStdString() << " " << chave.toStdString();
     const Row& p = linhas.front();
     EXPECT_EQ(Campo(p, "ENVIOU"), QStringLiteral("S"));
-    EXPECT_EQ(Campo(p, "CANCELA"), QStringLiteral("N"));
+    EXPECT_EQ(Campo(p, "CANCELA"), cancela);
     EXPECT_EQ(Campo(p, "TIPO1"), tipo1);
     EXPECT_EQ(Campo(p, "TIPO2"), tipo2);
     EXPECT_EQ(Campo(p, "RETORNO_REGINF"), registros.last().codigoRegistroInformacao);

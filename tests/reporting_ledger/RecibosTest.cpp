@@ -49,7 +49,7 @@ const Esperado kEsperados[] = {
     {"Contratos", "CONTRATOS", "", "-", "101", false, "FK_CONTRATOS", false, false, true, "ETALVOR/CONTRATOS/"},
     {"Aditamentos do Contrato", "CONTRATOSADITAMENTO", "", "-", "101", false, "FK_CONTRATOSADITAMENTO", true, true, true, "ETALVOR/CONTRATOSADITAMENTO/"},
     {"Apostilamento do Contrato", "CONTRATOSAPOSTILAMENTO", "", "-", "101", false, "FK_CONTRATOSAPOSTILAMENTO", true, true, true, "ETALVOR/CONTRATOSADITAMENTO/"},
-    {"Convênios", "CADCONV", "-", "-", "101", false, "FK_CADCONV", false, false, false, "ETALVOR/CADCONV/"},
+    {"Convênios", "CADCONV", "-", "-", "101", false, "FK_CADCONV", false, false, true, "ETALVOR/CADCONV/"},
     {"Convênios Aditamento", "CADCONVADITAMENTO", "-", "-", "101", false, nullptr, false, false, false, "ETALVOR/CADCONV/"},
     {"Situação da Obra ou Serviço de Engenharia", "CADOBRA_SITUACAO", "$1", "$2", "$E", false, nullptr, true, true, true, "ETALVOR/CADOBRA_SITUACAO/"},
     {"Medição Contrato", "CADOBRAMEDICAO", "", "-", "101", false, nullptr, true, true, true, "ETALVOR/CADOBRAMEDICAO/"},

@@ -78,10 +78,12 @@ bool TAbaAgendamento::Carrega()
     Tdm& d = dm();
     d.GetAgendamento();
     edtIntervalo->setText(d.Intervalo);
+    Desmarca();
     if (!InstalacaoServidor)
         return false;
     for (int i = 0; i < chkSemana->count(); ++i)
-        chkSemana->item(i)->setCheckState(Confdb.FAgendaEnvio.Semana[i].flag == u"S" ? Qt::Checked : Qt::Unchecked);
+        if (Confdb.FAgendaEnvio.Semana[i].flag == u"S")
+            chkSemana->item(i)->setCheckState(Qt::Checked);
     for (const TParAgenda& p : Confdb.FAgendaEnvio.Hora) {
         if (p.flag != u"S")
             continue;
@@ -92,6 +94,13 @@ bool TAbaAgendamento::Carrega()
             }
     }
     return true;
+}
+
+void TAbaAgendamento::Desmarca()
+{
+    for (QListWidget* lista : {chkSemana, chkHoras})
+        for (int i = 0; i < lista->count(); ++i)
+            lista->item(i)->setCheckState(Qt::Unchecked);
 }
 
 void TAbaAgendamento::LeMarcas()
@@ -117,9 +126,7 @@ void TAbaAgendamento::btnSalvarAgendamentoClick()
 
 void TAbaAgendamento::btnDesinstalarAgendamentoClick()
 {
-    for (QListWidget* lista : {chkSemana, chkHoras})
-        for (int i = 0; i < lista->count(); ++i)
-            lista->item(i)->setCheckState(Qt::Unchecked);
+    Desmarca();
     LeMarcas();
     Confdb.GravaAgenda();
 }

@@ -43,6 +43,7 @@ protected:
 private:
     // The ticks of the lists into the schedule holder.
     void LeMarcas();
+    void Desmarca();
 };
 
 // The notice shown after saving.

@@ -89,7 +89,13 @@ void TEnvioAgendado::TimerAgTimer()
 {
     Confdb.carregaConf();
     Tdm& d = dm();
-    d.GetAgendamento();
+    try {
+        d.GetAgendamento();
+    } catch (const std::exception& e) {
+        // An unreadable installation file: no schedule on this tick.
+        qWarning().noquote() << QString::fromUtf8(e.what());
+        return;
+    }
     if (!(AgendamentoNestaMaquina && InstalacaoServidor))
         return;
     if (m_avisos)

@@ -107,6 +107,12 @@ TEST_F(AbaAgendamentoTest, OpensWithTheStoredScheduleOnTheServerOnly)
     EXPECT_EQ(Marcados(aba.chkHoras), (QStringList{Q("01:00"), Q("08:00"), Q("14:30")}));
     Tecla(aba.chkHoras, Qt::Key_Enter);
     EXPECT_EQ(Marcados(aba.chkHoras), (QStringList{Q("08:00"), Q("14:30")}));
+    // Opened again off the server, nothing stays ticked.
+    inst.escreveIni(Q("[ZOMP]\nTipo=ESTACAO\n[ETALVOR_CONFIG]\nEnvia_Semana=SEG;QUA;\n"));
+    EXPECT_FALSE(aba.Carrega());
+    EXPECT_TRUE(Marcados(aba.chkSemana).isEmpty());
+    EXPECT_TRUE(Marcados(aba.chkHoras).isEmpty());
+
     aba.edtIntervalo->clear();
     for (const QChar c : Q("1a 5-"))
         Tecla(aba.edtIntervalo, c == u'1' ? Qt::Key_1 : c == u'5' ? Qt::Key_5 : Qt::Key_A, QString(c));
@@ -134,21 +140,14 @@ TEST_F(AbaAgendamentoTest, SavingWritesTheFourKeysInOrderAndTheSchedulerReadsThe
     EXPECT_EQ(LeChave(kSecaoAgenda, kChaveComputador), kMaquina);
 
     // The scheduler of this computer reads the saved schedule at its next tick.
-    AvisosTeste avisos;
-    TEnvioAgendado envio(&avisos);
-    bool iniciou = false;
-    envio.Base = [&]() -> ConnectionParams {
-        iniciou = true;
-        throw std::runtime_error("sem base nesta prova");
-    };
-    envio.Agora = [] { return Momento(0, 8, 30); };
-    envio.TimerAgTimer();
-    EXPECT_FALSE(iniciou);
-    EXPECT_EQ(avisos.linhas, QStringList{Q("icone")});
+    TickSemBase t(Momento(0, 8, 30));
+    t.envio.TimerAgTimer();
+    EXPECT_FALSE(t.iniciou);
+    EXPECT_EQ(t.avisos.linhas, QStringList{Q("icone")});
     EXPECT_EQ(central.Intervalo, Q("7"));
-    envio.Agora = [] { return Momento(2, 14, 30); };
-    envio.TimerAgTimer();
-    EXPECT_TRUE(iniciou);
+    t.Em(Momento(2, 14, 30));
+    t.envio.TimerAgTimer();
+    EXPECT_TRUE(t.iniciou);
 
     // Only Monday ticked and a blank interval: "SEG;", no slots, "0".
     aba.chkSemana->item(3)->setCheckState(Qt::Unchecked);
@@ -167,10 +166,10 @@ TEST_F(AbaAgendamentoTest, SavingWritesTheFourKeysInOrderAndTheSchedulerReadsThe
     EXPECT_EQ(LeChave(kSecaoAgenda, kChaveComputador), Q("SEGUNDO-SERVIDOR"));
     EXPECT_EQ(LeChave(kSecaoAgenda, kChaveIntervalo), Q(" 3"));
     central.maquina = kMaquina;
-    avisos.linhas.clear();
-    envio.TimerAgTimer();
+    t.avisos.linhas.clear();
+    t.envio.TimerAgTimer();
     EXPECT_FALSE(AgendamentoNestaMaquina);
-    EXPECT_TRUE(avisos.linhas.isEmpty());
+    EXPECT_TRUE(t.avisos.linhas.isEmpty());
 
     // "&Desinstalar Agendamento" empties both lists and keeps the rest.
     aba.btnDesinstalarAgendamento->click();

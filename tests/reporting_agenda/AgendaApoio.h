@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <stdexcept>
+
 namespace agenda_teste {
 
 inline const QString kMaquina = QStringLiteral("MAQUINA-SERVIDOR-1");
@@ -32,6 +34,26 @@ public:
     }
     void MostraIconeBandeja() override { linhas.append(QStringLiteral("icone")); }
     QStringList Baloes() const { return linhas.filter(QStringLiteral("balao|")); }
+};
+
+// A scheduler whose ticks are watched without a database: a run it starts stops at once (its
+// database cannot be had) and is only counted in `iniciou`.
+struct TickSemBase {
+    AvisosTeste avisos;
+    TEnvioAgendado envio{&avisos};
+    bool iniciou = false;
+    explicit TickSemBase(const QDateTime& agora)
+    {
+        envio.Base = [this]() -> ConnectionParams {
+            iniciou = true;
+            throw std::runtime_error("sem base nesta prova");
+        };
+        Em(agora);
+    }
+    void Em(const QDateTime& agora)
+    {
+        envio.Agora = [agora] { return agora; };
+    }
 };
 
 inline void GravaChave(const QString& secao, const QString& chave, const QString& valor)

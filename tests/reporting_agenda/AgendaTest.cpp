@@ -6,6 +6,7 @@
 #include "tests/reporting_execucao/AmbienteExecucao.h"
 #include "tests/support/ui/TelaTeste.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <condition_variable>
@@ -77,6 +78,22 @@ TEST(AgendaTest, WeekdayComesFromTheDateAndTheListsKeepTheirOrder)
     QFile::remove(ArquivoIniInstalacao());
     conf.carregaConf();
     EXPECT_EQ(conf.FAgendaEnvio.TextoSemana(), QString());
+}
+
+TEST(AgendaTest, UnreadableInstallationFileMeansNoRun)
+{
+    InstalacaoTeste inst;
+    TdmMaquina central;
+    SetDm(&central);
+    TickSemBase t(Momento(0, 8, 0));
+    // A folder where the file should be: it cannot be read.
+    QFile::remove(ArquivoIniInstalacao());
+    ASSERT_TRUE(QDir().mkpath(inst.pasta() + Q("ZOMP.INI")));
+    t.envio.TimerAgTimer();
+    EXPECT_FALSE(t.iniciou);
+    EXPECT_TRUE(t.avisos.linhas.isEmpty());
+    EXPECT_EQ(t.envio.Confdb.FAgendaEnvio.TextoSemana(), QString());
+    SetDm(nullptr);
 }
 
 // Holds the court double's answers from its first request until released.

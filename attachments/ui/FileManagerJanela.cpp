@@ -11,7 +11,9 @@
 #include "ui/Sincroniza.h"
 #include "ui/Wait.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
 
@@ -56,10 +58,16 @@ TFrmFileControl* TFileManagerJanela::FileControl() const
 
 TFileManagerJanela::~TFileManagerJanela()
 {
-    NaThreadPrincipal([this] {
-        FPathControl.reset();
-        FController.reset();
-    });
+    if (NaThreadPrincipalAgora())
+        return;
+    // The last owner can be a pool thread finishing a wait screen's work while the application is
+    // ending and the main thread waits for the pool: hand the parts to the main thread without
+    // waiting for it.
+    auto partes = std::make_shared<std::pair<std::unique_ptr<TPathControl>, std::unique_ptr<TControllerFileManager>>>(
+        std::move(FPathControl), std::move(FController));
+    if (!QCoreApplication::closingDown())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [partes] { partes->first.reset(); partes->second.reset(); },
+                                  Qt::QueuedConnection);
 }
 
 void TFileManagerJanela::Inicializa()

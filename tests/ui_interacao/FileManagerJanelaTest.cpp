@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -292,6 +293,18 @@ TEST_F(FileManagerJanelaTest, StartCreatesTheRegistrationRelatesItAndOpensItsMai
     EXPECT_EQ(fluxo.relacoes()[0], qMakePair(QString::number(fluxo.pastaRaiz(pai)), QString::number(fluxo.pastaRaiz(novo.id))));
     EXPECT_EQ(caminho, QStringLiteral("Arquivos"));
     EXPECT_FALSE(semUpload);
+}
+
+// A wait screen's work can hold the last owner of the facade: when it lets go on a pool thread while
+// the main thread waits for that pool (as when the application ends), the facade must not wait for
+// the main thread.
+TEST_F(FileManagerJanelaTest, TheLastOwnerLettingGoOnAPoolThreadDoesNotWaitForTheMainThread)
+{
+    std::shared_ptr<TFileManagerJanela> f = Abre();
+    QThreadPool pool;
+    pool.start([f = std::move(f)]() mutable { f.reset(); });
+    EXPECT_TRUE(pool.waitForDone(10000));
+    QCoreApplication::processEvents();
 }
 
 TEST_F(FileManagerJanelaTest, AWaitAllSendReportsEachFailedFileAndEmptiesTheList)

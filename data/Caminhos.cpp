@@ -406,3 +406,14 @@ int AnoInstalacao()
     const IniFile ini = abreIniInstalacao();
     return anoNumero(ini.ReadString(QStringLiteral("ZOMP"), QStringLiteral("ano"), QString()));
 }
+
+QString NomeArquivoSeguro(const QString& nome)
+{
+    QString r = nome.trimmed();
+    for (QChar& c : r)
+        if (!c.isLetterOrNumber() && c != u' ' && c != u'-' && c != u'_' && c != u'.')
+            c = u'_';
+    if (r.isEmpty() || r.count(u'.') == r.size())
+        return QStringLiteral("_");
+    return r;
+}

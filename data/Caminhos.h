@@ -42,6 +42,11 @@ QString RetornaCaminho(const QString& codigo);
 // Never throws.
 bool AbreConexaoFB(const QString& arquivo, const QString& codigo);
 
+// A text made safe as one file or folder name: every character but letters, digits, blank, "-",
+// "_" and "." becomes "_", blanks at both ends go, and a name left empty or made of dots only
+// becomes "_" (so it never leaves its folder).
+QString NomeArquivoSeguro(const QString& nome);
+
 // Value of an environment variable, "" when not set.
 QString LeVariavelAmbiente(const QString& nome);
 

@@ -394,7 +394,7 @@ QString PastaRespostaTipo(const TTipoProtocolo& aTipo, const QString& aFornecedo
         return QString();
     QString pasta = RetornaCaminho(Q("TD")) + QString(aTipo.PastaResposta).replace(u'\\', u'/');
     if (aTipo.PastaPorFornecedor)
-        pasta += aFornecedor + u'/';
+        pasta += NomeArquivoSeguro(aFornecedor) + u'/';
     QDir().mkpath(pasta);
     return pasta;
 }

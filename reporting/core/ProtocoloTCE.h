@@ -119,8 +119,9 @@ const TTipoProtocolo* TipoProtocolo(const QString& aNome);
 // TABELA of a kind's receipt row in an exercise year (and with the per-record suffix).
 QString TabelaDoTipo(const TTipoProtocolo& aTipo, int aExercicio, const QString& aSufixo = QString());
 
-// The answer folder of a kind: RetornaCaminho("TD") + its folder (+ supplier code + separator for
-// the accreditation kind), created when missing; "" for kinds that write no answer file.
+// The answer folder of a kind: RetornaCaminho("TD") + its folder (+ the supplier code made safe as
+// a folder name + separator for the accreditation kind), created when missing; "" for kinds that
+// write no answer file.
 QString PastaRespostaTipo(const TTipoProtocolo& aTipo, const QString& aFornecedor = QString());
 // The "ETALVOR" folder under the folder of code "TD" (the per-entity logs of the scheduled sending).
 QString PastaEtalvor();

@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/rtl/Format.h"
+#include "reporting/core/TextosEnvio.h"
 
 #include <QDate>
 #include <QString>
@@ -31,14 +32,7 @@ inline QString Formata(const QString& aPadrao, const QStringList& aArgumentos)
     return r;
 }
 
-// The lines of a list, each ended by CR LF (as a text list gives its text).
-inline QString TextoLista(const QStringList& aLinhas)
-{
-    QString r;
-    for (const QString& l : aLinhas)
-        r += l + QStringLiteral("\r\n");
-    return r;
-}
+using ::TextoLista;
 
 // A line of n asterisks (110 in the per-record log blocks, 113 in the block-style and cancel logs).
 inline QString Asteriscos(int n)
@@ -46,15 +40,7 @@ inline QString Asteriscos(int n)
     return QString(n, u'*');
 }
 
-// The text of an error as the user reads it.
-inline QString TextoErro(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const DbError*>(&e))
-        return db->message();
-    if (const auto* c = dynamic_cast<const ConvertError*>(&e))
-        return c->message();
-    return QString::fromUtf8(e.what());
-}
+using ::TextoErro;
 
 // A date text of the screen, "dd/mm/yyyy"; anything else raises the conversion error.
 inline QDate DataTela(const QString& aTexto)
@@ -72,13 +58,6 @@ inline bool DataPreenchida(const QString& aTexto)
     return !t.isEmpty() && t != u"/ /" && t != u"/  /";
 }
 
-// Keeps a data set's AfterScroll quiet (its details closed) while a loop walks it.
-struct SemRolagem {
-    explicit SemRolagem(DataSet& aDados) : dados(aDados) { dados.DisableControls(); }
-    ~SemRolagem() { dados.EnableControls(); }
-    SemRolagem(const SemRolagem&) = delete;
-    SemRolagem& operator=(const SemRolagem&) = delete;
-    DataSet& dados;
-};
+using ::SemRolagem;
 
 } // namespace execucao

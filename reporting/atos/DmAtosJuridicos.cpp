@@ -238,6 +238,11 @@ void TDmAtosJuridicos::AteModalidade()
     }
 }
 
+void TDmAtosJuridicos::ReparaPublicacoesContrato()
+{
+    Conexao().execute(atos::sql::ReparaPublicacoesContrato());
+}
+
 void TDmAtosJuridicos::Mensagem(const QString& texto, TTipoMensagem tipo)
 {
     if (FMensagens)

@@ -151,6 +151,10 @@ public:
 
     // FAteModalidade and FDesdobro from the planning options (protocol rows PARAM_ORC, MOD / DESD).
     void AteModalidade();
+    // Flags as sent (ENVIA_TCE "S") the first publication of every contract the court accepted on
+    // or before 26 February 2025, which went with the contract itself; the selection dialog runs it
+    // before it lists the new publications of contracts.
+    void ReparaPublicacoesContrato();
 
     // ---- Run control ------------------------------------------------------------------------
     // Asks the run going on to stop before its next record (from any thread).

@@ -37,4 +37,7 @@ QString ContagemProtocolo(const QString& aColuna);
 // TABELA "CADLIC" and TIPO1 :TIPO1.
 QString ReabreProcesso();
 
+// The first publication of each contract sent on or before 26 February 2025: ENVIA_TCE := "S".
+QString ReparaPublicacoesContrato();
+
 } // namespace atos::sql

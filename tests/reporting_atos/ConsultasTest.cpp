@@ -225,5 +225,17 @@ TEST_P(ConsultasTest, KindListsCountMarkedAndDoneRowsPerKindInListOrder)
     EXPECT_EQ(envio.RecordCount(), 0);
 }
 
+TEST_P(ConsultasTest, PublicationRepairFlagsTheFirstPublicationOfContractsSentUpToTheCutDate)
+{
+    // Contract 401 was sent on 2025-01-20: its earliest publication (485) goes with it.
+    a.dm->ReparaPublicacoesContrato();
+    const auto flags = a.cnx->selectAll(QStringLiteral("SELECT PK_CONTRATOS_PUBLICACOES, COALESCE(ENVIA_TCE, '') "
+                                                       "FROM CONTRATOS_PUBLICACOES ORDER BY 1"));
+    QStringList r;
+    for (const Row& l : flags)
+        r << dbvalue::toString(l.values.at(0)) + u'=' + dbvalue::toString(l.values.at(1));
+    EXPECT_EQ(r, L({"481=N", "482=S", "483=", "484=N", "485=S", "486=N"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modos, ConsultasTest, ::testing::ValuesIn(TestDatabase::modes()),
                          [](const auto& i) { return DbModeName(i.param); });

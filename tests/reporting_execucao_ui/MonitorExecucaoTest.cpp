@@ -5,6 +5,8 @@
 #include "platform/ui/EvDateEdit.h"
 #include "reporting/core/ui/LocalizaEmpGrupo.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
+#include "reporting/core/ui/VisualizarInformacoes.h"
+#include "reporting/execucao/ui/ListagensExecucao.h"
 #include "reporting/execucao/ui/MonitorExecucao.h"
 #include "data/ui/Pesquisar.h"
 #include "tests/reporting_ui/AmbienteTela.h"
@@ -180,6 +182,27 @@ TEST_P(MonitorExecucaoTest, PrintingHandsTheFiltersToTheReportAndKeepsTheFormOpe
     f.EditDataFim->SetData(QDate(2024, 1, 31));
     EXPECT_EQ(ImprimeComMensagem(f), Q("Nenhum registro encontrado para os filtros informados."));
     EXPECT_EQ(motor.arquivos.size(), 2);
+}
+
+TEST_P(MonitorExecucaoTest, SelectionDialogPrintsTheListingOfItsKind)
+{
+    InstalaListagensExecucao();
+    TDMExecucaoOrcamentaria c(&a.cnx());
+    TFDQuery& q = *c.qryEmpenho;
+    q.ParamByName(Q("EMPRESA")).SetAsInteger(1);
+    q.ParamByName(Q("DATA")).SetAsDate(QDate(2025, 1, 1));
+    q.ParamByName(Q("DATA2")).SetAsDate(QDate(2025, 12, 31));
+    q.Open();
+    TfrmVisualizarInformacoes::ImprimeListagem(q, Q("PREFEITURA MUNICIPAL"), Q("01/01/2025"), Q("Periodo"));
+    EXPECT_TRUE(motor.arquivos.isEmpty()); // a kind without a listing prints nothing
+    TfrmVisualizarInformacoes::ImprimeListagem(q, Q("PREFEITURA MUNICIPAL"), Q("01/01/2025"), Q("Empenhos"));
+    TfrmVisualizarInformacoes::ImprimeListagem = {};
+    ASSERT_EQ(motor.arquivos.size(), 1);
+    EXPECT_EQ(motor.relatorios.first().titulo, Q("Listagem dos Empenhos"));
+    const QStringList linhas = motor.Linhas();
+    EXPECT_TRUE(linhas.contains(Q("Listagem dos Empenhos"))) << linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(motor.Texto().contains(Q("PREFEITURA MUNICIPAL")));
+    EXPECT_TRUE(motor.Texto().contains(Q("01/01/2025")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, MonitorExecucaoTest, ::testing::ValuesIn(TestDatabase::modes()),

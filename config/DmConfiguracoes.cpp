@@ -131,7 +131,7 @@ QString CategoriaTCEComMascara(const QString& aTexto)
 // ---- Life cycle -------------------------------------------------------------------------------
 
 TdmConfiguracoes::TdmConfiguracoes(Connection* aCnx, TCadCli* aCadCli, Connection* aCnxAnt)
-    : FCnx(aCnx ? aCnx : DmFD().FDCnx.get())
+    : FCnx(aCnx ? aCnx : (DmFDPtr() ? DmFD().FDCnx.get() : dm().Conexao.get()))
     , FCnxAnt(aCnxAnt ? aCnxAnt : (dmPtr() ? dm().ConexaoAnt.get() : nullptr))
     , FCadCli(aCadCli ? aCadCli : (dmPtr() ? dm().CadCli.get() : nullptr))
 {
@@ -154,6 +154,8 @@ TdmConfiguracoes::TdmConfiguracoes(const ConnectionParams& aAtual, const Connect
             // databases without the context procedure work without a context
         }
     };
+    // The client record reads the exercise only from a connected database.
+    FCnxPropria->open();
     FCadCliProprio = std::make_unique<TCadCli>(FCnx, -1);
     FCadCli = FCadCliProprio.get();
     Inicializa();

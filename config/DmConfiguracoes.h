@@ -59,12 +59,14 @@ QString CategoriaTCEComMascara(const QString& aTexto);
 
 class TdmConfiguracoes {
 public:
-    // Lists on aCnx (the FireDAC connection FDCnx when null), the client record aCadCli (the central
+    // Lists on aCnx (the FireDAC connection FDCnx when null; the central data module's main
+    // connection when there is no FireDAC data module), the client record aCadCli (the central
     // data module's when null), the previous exercise on aCnxAnt (the central data module's
     // ConexaoAnt when null).
     explicit TdmConfiguracoes(Connection* aCnx = nullptr, TCadCli* aCadCli = nullptr, Connection* aCnxAnt = nullptr);
     // Attachments of its own to both databases (made on the thread that uses the module: a worker
-    // that runs the import), with a client record of its own.
+    // that runs the import), with a client record of its own; the current one connects at once
+    // (a DbError when it cannot).
     TdmConfiguracoes(const ConnectionParams& aAtual, const ConnectionParams& aAnterior);
     ~TdmConfiguracoes();
     TdmConfiguracoes(const TdmConfiguracoes&) = delete;

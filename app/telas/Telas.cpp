@@ -1,9 +1,6 @@
 #include "app/telas/Telas.h"
 
-#include "config/ui/AbaAgendamento.h"
-
 #include <QLabel>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 QPointer<TfrmConfiguracoes> frmConfiguracoes;
@@ -24,19 +21,4 @@ TTelaProvisoria::TTelaProvisoria(QWidget* parent)
     aviso->setObjectName(QStringLiteral("lblIndisponivel"));
     aviso->setAlignment(Qt::AlignCenter);
     l->addWidget(aviso);
-}
-
-TfrmConfiguracoes::TfrmConfiguracoes(QWidget* parent)
-    : TTelaProvisoria(parent)
-    , PageControl(new QTabWidget(this))
-    , tsAgendamento(new TAbaAgendamento(PageControl))
-{
-    setObjectName(QStringLiteral("frmConfiguracoes"));
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout()->addWidget(PageControl);
-    const int aba = PageControl->addTab(tsAgendamento, QStringLiteral("Agendamento"));
-    const bool servidor = tsAgendamento->Carrega();
-    PageControl->setTabVisible(aba, servidor);
-    PageControl->setVisible(servidor);
-    findChild<QLabel*>(QStringLiteral("lblIndisponivel"))->setVisible(!servidor);
 }

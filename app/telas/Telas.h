@@ -1,12 +1,10 @@
 #pragma once
 // The work screens the main window opens. Until each area's own screen lands these are empty
 // windows with the screen's caption only.
+#include "config/ui/FrmConfiguracoes.h"
+
 #include <QPointer>
 #include <QWidget>
-
-class QLabel;
-class QTabWidget;
-class TAbaAgendamento;
 
 class TTelaProvisoria : public QWidget {
     Q_OBJECT
@@ -30,16 +28,6 @@ VM_TELA(TfrmRegistrosContabeis);
 VM_TELA(TfrmGestaoFiscal);
 
 #undef VM_TELA
-
-// The settings screen. Until its other tabs come it holds the tab "Agendamento" alone, offered on
-// the installation server only; elsewhere it says the screen is not available yet.
-class TfrmConfiguracoes : public TTelaProvisoria {
-    Q_OBJECT
-public:
-    explicit TfrmConfiguracoes(QWidget* parent = nullptr);
-    QTabWidget* PageControl;
-    TAbaAgendamento* tsAgendamento;
-};
 
 // Global references: the last instance opened of each screen.
 extern QPointer<TfrmConfiguracoes> frmConfiguracoes;

@@ -49,7 +49,8 @@ struct Sessao {
     explicit Sessao(DbMode mode = DbMode::Embedded, const QString& extraIni = QString())
         : inst(mode, QStringLiteral("2025"), extraIni,
                {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql"), QStringLiteral("schema/shell.sql"),
-                QStringLiteral("schema/fluxo.sql")},
+                QStringLiteral("schema/fluxo.sql"), QStringLiteral("schema/fd.sql"), QStringLiteral("schema/protocolo.sql"),
+                QStringLiteral("schema/configuracoes.sql")},
                true)
     {
         d = std::make_unique<MaquinaFixa>();
@@ -252,11 +253,10 @@ TEST(FrmPrincipal, AgendamentoNoServidorTemOTickEAAbaDeConfiguracoes)
     w.BtnConfiguracoes->click();
     ProcessaEventos();
     ASSERT_TRUE(frmConfiguracoes);
-    EXPECT_TRUE(frmConfiguracoes->PageControl->isVisible());
-    EXPECT_EQ(frmConfiguracoes->PageControl->tabText(0), QStringLiteral("Agendamento"));
-    EXPECT_TRUE(frmConfiguracoes->PageControl->isTabVisible(0));
+    const int aba = frmConfiguracoes->pgcConfiguracoes->indexOf(frmConfiguracoes->tsAgendamento);
+    EXPECT_EQ(frmConfiguracoes->pgcConfiguracoes->tabText(aba), QStringLiteral("Agendamento"));
+    EXPECT_TRUE(frmConfiguracoes->pgcConfiguracoes->isTabVisible(aba));
     EXPECT_EQ(frmConfiguracoes->tsAgendamento->chkSemana->item(1)->checkState(), Qt::Checked);
-    EXPECT_FALSE(frmConfiguracoes->findChild<QLabel*>(QStringLiteral("lblIndisponivel"))->isVisible());
 }
 
 TEST(FrmPrincipal, SemAgendamentoFechaSemPerguntarEMinimizaNormalmente)
@@ -271,12 +271,12 @@ TEST(FrmPrincipal, SemAgendamentoFechaSemPerguntarEMinimizaNormalmente)
     ProcessaEventos();
     EXPECT_TRUE(w.isVisible()); // no tray icon: stays on the task bar
     w.showNormal();
-    // Not the installation server: the settings screen has no schedule tab to offer yet.
+    // Not the installation server: the settings screen does not offer the schedule tab.
     w.BtnConfiguracoes->click();
     ProcessaEventos();
     ASSERT_TRUE(frmConfiguracoes);
-    EXPECT_FALSE(frmConfiguracoes->PageControl->isVisible());
-    EXPECT_TRUE(frmConfiguracoes->findChild<QLabel*>(QStringLiteral("lblIndisponivel"))->isVisible());
+    EXPECT_FALSE(frmConfiguracoes->pgcConfiguracoes->isTabVisible(
+        frmConfiguracoes->pgcConfiguracoes->indexOf(frmConfiguracoes->tsAgendamento)));
     EXPECT_TRUE(w.close());
 }
 

@@ -229,9 +229,11 @@ void TdmConfiguracoes::Inicializa()
                         Q("ENVIOU"), Q("ENVIOU_ALT")});
     };
     qryResp->SetUpdateTable(Q("RESPONSAVEIS"));
+    // Persons are written by their row key where the table has one, else by their code.
     qryResp->AfterOpen = [](DataSet& q) {
+        const QString chave = q.FindField(Q("PK_RESPONSAVEIS")) ? Q("PK_RESPONSAVEIS") : Q("CODIGO");
         for (Field* f : q.AllFields()) {
-            f->InKey = f->FieldName() == Q("CODIGO");
+            f->InKey = f->FieldName() == chave;
             f->InUpdate = true;
         }
     };

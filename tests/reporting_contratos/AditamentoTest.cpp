@@ -36,6 +36,10 @@ TEST_P(AditamentoTest, GoldenDocumentsOfBothExercisesReceiptsAndTheTermsPublicat
     EXPECT_EQ(Campo(amb.Protocolos(Q("CONTRATOSADITAMENTO"), Q("22101")).front(), "FK_CONTRATOSADITAMENTO"), Q("22101"));
     EXPECT_EQ(EnviaTce(22044), Q("S"));
     EXPECT_EQ(EnviaTce(22045), Q("X")); // the apostille's publication waits for the apostille
+    EnviaEConfere(amb, *Builder(true), Q("22151"), Q("apostilamento_2025"), Q("/atosjuridicos/contrato/enviar"));
+    ConfereRecibo(amb, Q("CONTRATOSAPOSTILAMENTO"), Q("22151"), QString());
+    EXPECT_EQ(EnviaTce(22045), Q("S"));
+    amb.Executa(Q("UPDATE CONTRATOS_PUBLICACOES SET ENVIA_TCE = 'X' WHERE PK_CONTRATOS_PUBLICACOES = 22045"));
 
     amb.Exercicio(2026);
     EnviaEConfere(amb, *Builder(false), Q("22101"), Q("aditamento_2026"), Q("/v2/atosjuridicos/contrato/enviar"));

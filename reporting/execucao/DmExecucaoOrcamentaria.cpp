@@ -107,40 +107,20 @@ void TListaTipos::InternalOpen()
 // Construction
 
 TDMExecucaoOrcamentaria::TDMExecucaoOrcamentaria(Connection* aCnx, TCadCli* aCadCli, TFluxoZOMP* aFluxoZOMP)
-    : FCnx(aCnx ? aCnx : DmFD().FDCnx.get())
-    , FCadCli(aCadCli ? aCadCli : (dmPtr() ? dm().CadCli.get() : nullptr))
+    : FSessao(aCnx, aCadCli, aFluxoZOMP)
 {
-    UsaFluxo(aFluxoZOMP);
     Inicializa();
 }
 
 TDMExecucaoOrcamentaria::TDMExecucaoOrcamentaria(const ConnectionParams& aBase, TFluxoZOMP* aFluxoZOMP)
-    : FConexaoPropria(std::make_unique<TFDConnection>())
+    : FSessao(aBase, aFluxoZOMP, [this] { return FZomp_Usuario; })
 {
-    UsaFluxo(aFluxoZOMP);
-    FConexaoPropria->setParams(aBase);
-    FCnx = FConexaoPropria.get();
-    // Taken now, on the creating thread: the session's database number and user.
-    const int numeroDB = NumeroDBSessao();
-    FConexaoPropria->afterConnect = [this, numeroDB](Connection& c) {
-        try {
-            c.execute(Q("EXECUTE PROCEDURE SET_CONTEXTO('_DB', :VALOR)"), {{Q("VALOR"), QString::number(numeroDB)}});
-        } catch (const DbError&) {
-            // databases without the context procedure work without a context
-        }
-        try {
-            TLogDB::GetInstance(&c)->iniciaLog().logNomeUsuarioZOMP(FZomp_Usuario);
-        } catch (...) {
-            // the audit context never prevents the connection
-        }
-    };
-    FNumeroDB = numeroDB;
     Inicializa();
 }
 
 TDMExecucaoOrcamentaria::~TDMExecucaoOrcamentaria()
 {
-    // Builders and data sets go before the connection they work on.
+    // Builders and data sets go before the connection they work on (FSessao, the first member).
     _JsonCancela.reset();
     _JsonEstornoPagamento.reset();
     _JsonEstornoLiquidacao.reset();
@@ -160,46 +140,27 @@ TDMExecucaoOrcamentaria::~TDMExecucaoOrcamentaria()
     qryEnvioAjuste.reset();
     qryCancela.reset();
     _dmeTalvor.reset();
-    FCadCliPropria.reset();
-    FConexaoPropria.reset();
-}
-
-void TDMExecucaoOrcamentaria::UsaFluxo(TFluxoZOMP* aFluxoZOMP)
-{
-    if (!aFluxoZOMP && dmPtr())
-        FFluxoSessao = dm().FluxoZOMP;
-    FFluxoZOMP = aFluxoZOMP ? aFluxoZOMP : FFluxoSessao.get();
 }
 
 ConnectionParams TDMExecucaoOrcamentaria::ConexaoDaSessao()
 {
-    ConnectionParams p = dm().Conexao->params();
-    p.charset = Q("WIN1252");
-    p.trimChar = true;
-    return p;
+    return TSessaoControlador::ConexaoDaSessao();
 }
 
 Connection& TDMExecucaoOrcamentaria::Conexao()
 {
-    return *FCnx;
+    return FSessao.Conexao();
 }
 
 TCadCli& TDMExecucaoOrcamentaria::CadCli()
 {
-    if (!FCadCli) {
-        // The client record is read at once, so the attachment is made first.
-        if (!FCnx->connected())
-            FCnx->open();
-        FCadCliPropria = std::make_unique<TCadCli>(FCnx, FNumeroDB);
-        FCadCli = FCadCliPropria.get();
-    }
-    return *FCadCli;
+    return FSessao.CadCli();
 }
 
 void TDMExecucaoOrcamentaria::Inicializa()
 {
     FZomp_Usuario = ZOMP_Usuario;
-    _dmeTalvor = std::make_unique<TdmeTalvor>(FCnx);
+    _dmeTalvor = std::make_unique<TdmeTalvor>(&Conexao());
     auto conexao = [this]() -> Connection& { return Conexao(); };
     qryEnvio = std::make_unique<TListaTipos>(conexao, kTiposEnvio);
     qryEnvioAjuste = std::make_unique<TListaTipos>(conexao, kTiposAjuste);
@@ -209,7 +170,7 @@ void TDMExecucaoOrcamentaria::Inicializa()
     qryCancela->Name = Q("qryCancela");
 
     auto consulta = [this](const char* nome, const QString& sql) {
-        auto q = std::make_unique<TFDQuery>(FCnx);
+        auto q = std::make_unique<TFDQuery>(&Conexao());
         q->Name = QLatin1String(nome);
         q->CachedUpdates = true;
         q->SetSQL(sql);

@@ -19,6 +19,7 @@
 #include "data/Interposers.h"
 #include "platform/db/MemDataSet.h"
 #include "reporting/core/Progresso.h"
+#include "reporting/core/SessaoControlador.h"
 #include "reporting/core/Tela.h"
 
 #include <QDate>
@@ -80,6 +81,9 @@ struct TRelatorioLogEnvioAut {
 };
 
 class TDMExecucaoOrcamentaria {
+    // First, so that it goes last: every data set and builder works on its connection.
+    TSessaoControlador FSessao;
+
 public:
     // Works on aCnx (the FireDAC connection FDCnx when null) with the client record aCadCli (the
     // central data module's when null) and the session's document-flow facade.
@@ -241,13 +245,12 @@ private:
     B& CriaBuilder(std::unique_ptr<B>& aSlot, const QString& aTipoResposta)
     {
         if (!aSlot)
-            aSlot = std::make_unique<B>(&Conexao(), &CadCli(), FFluxoZOMP);
+            aSlot = std::make_unique<B>(&Conexao(), &CadCli(), FSessao.FluxoZOMP());
         PreparaBuilder(*aSlot, aTipoResposta);
         return *aSlot;
     }
 
     void Inicializa();
-    void UsaFluxo(TFluxoZOMP* aFluxoZOMP);
     TCadCli& CadCli();
     void MarcaProtocolo(const QString& aTabela, qint64 aPK, const QString& aEnviar, const QString& aTipo1,
                         const QString& aTipo2, const QString& aEmpresa, const QString& aContrato,
@@ -278,14 +281,6 @@ private:
     bool CancelaRegistro(TEtalvorJsonCancelaEnvio& b, const QString& aChave, const Cancela& c);
     void CancelaLoop(const Cancela& c);
 
-    // Connection and session
-    std::unique_ptr<TFDConnection> FConexaoPropria;
-    std::unique_ptr<TCadCli> FCadCliPropria;
-    Connection* FCnx = nullptr;
-    TCadCli* FCadCli = nullptr;
-    TFluxoZOMP* FFluxoZOMP = nullptr;
-    std::shared_ptr<TFluxoZOMP> FFluxoSessao; // the session's facade, kept while the controller lives
-    int FNumeroDB = -1; // the session's database number, for a client record of its own
     std::unique_ptr<TdmeTalvor> _dmeTalvor;
     std::atomic<bool> FParar{false};
 

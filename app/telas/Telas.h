@@ -2,6 +2,8 @@
 // The work screens the main window opens. Until each area's own screen lands these are empty
 // windows with the screen's caption only.
 #include "config/ui/FrmConfiguracoes.h"
+#include "reporting/core/ui/CadastroAudiencia.h"
+#include "reporting/execucao/ui/EnviaExecucaoOrcamentaria.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,12 +20,10 @@ public:
         explicit Classe(QWidget* parent = nullptr) : TTelaProvisoria(parent) { setObjectName(QStringLiteral(#Classe).mid(1)); } \
     }
 
-VM_TELA(TfrmCadastroAudiencia);
 VM_TELA(TfrmLeiFiscal);
 VM_TELA(TfrmSituacaoRegistros);
 VM_TELA(TfrmPlanejamentoOrcamentario);
 VM_TELA(TfrmAtosJuridicos);
-VM_TELA(TfrmExecucaoOrcamentaria);
 VM_TELA(TfrmRegistrosContabeis);
 VM_TELA(TfrmGestaoFiscal);
 

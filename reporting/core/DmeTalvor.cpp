@@ -4,6 +4,7 @@
 #include "data/Instalacao.h"
 #include "data/Tdm.h"
 #include "reporting/core/ProtocoloTCE.h"
+#include "platform/rtl/Format.h"
 
 #include <array>
 #include <exception>
@@ -139,6 +140,30 @@ QStringList TdmeTalvor::ListaCodigos(const QString* aNomes, int aQuantidade, int
 QString TdmeTalvor::GET_FILTRO_ENTIDADE(const QString& PREFIX, const QString& TIPO)
 {
     return FiltroEntidadeUsuario(*FCnx, ModuloPermissaoEntidade, PREFIX, TIPO);
+}
+
+namespace {
+const QString kEntidadesAtivas = QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA "
+                                                "WHERE (DATA_EXT IS NULL OR DATA_EXT >= CURRENT_DATE) ");
+} // namespace
+
+std::optional<QString> TdmeTalvor::NomeEntidadeAtiva(const QString& codigo)
+{
+    const std::optional<int> numero = TryStrToInt(codigo.trimmed());
+    if (!numero)
+        return std::nullopt;
+    const Row r = FCnx->selectOne(kEntidadesAtivas + QStringLiteral("AND EMPRESA = :EMPRESA ")
+                                      + GET_FILTRO_ENTIDADE(QStringLiteral("TABEMPRESA"), QStringLiteral("AND")),
+                                  {{QStringLiteral("EMPRESA"), *numero}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return dbvalue::toString(r.value(QStringLiteral("NOME")));
+}
+
+QString TdmeTalvor::SqlPesquisaEntidades()
+{
+    return kEntidadesAtivas + GET_FILTRO_ENTIDADE(QStringLiteral("TABEMPRESA"), QStringLiteral("AND"))
+           + QStringLiteral(" ORDER BY EMPRESA");
 }
 
 void TdmeTalvor::VerificaTipoAcao()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TdmeTalvor {
 public:
@@ -40,6 +41,12 @@ public:
     // ("AND"/"WHERE"); empty for the master user and for a user without permission rows of the
     // module. Texts in the condition are SQL literals with quotes doubled.
     QString GET_FILTRO_ENTIDADE(const QString& PREFIX, const QString& TIPO);
+    // The entity fields of the send screens: the name of entity `codigo` when it exists, is not
+    // extinct (DATA_EXT empty or not before today) and passes the user's entity filter; nothing for
+    // any other code, a text that is no number included (the code is bound, never put into SQL).
+    std::optional<QString> NomeEntidadeAtiva(const QString& codigo);
+    // The SELECT of their entity search: EMPRESA and NOME of those entities, by EMPRESA.
+    QString SqlPesquisaEntidades();
     // Removes action-code rows without program or entity and upserts every action in use
     // (CompletaTipoAcao); errors are logged, not raised.
     void VerificaTipoAcao();

@@ -348,6 +348,12 @@ void TFrmPrincipalVelmorask::closeEvent(QCloseEvent* e)
             return;
         }
     }
+    // The work screens close first: one that is sending asks, and the program stays while it stops.
+    Mdi->closeAllSubWindows();
+    if (!Mdi->subWindowList().isEmpty()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     emit TerminaPrograma();
 }

@@ -250,6 +250,8 @@ int IniciaPrograma(QApplication& app)
     }
     QObject::connect(principal.get(), &TFrmPrincipalVelmorask::TerminaPrograma, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // The work screens go first, while the data modules they save into still exist.
+    const auto fechaTelas = qScopeGuard([&] { qDeleteAll(principal->Mdi->subWindowList()); });
     TomaSinais();
     if (FimPedido())
         return 0;

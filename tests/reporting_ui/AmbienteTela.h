@@ -9,6 +9,13 @@
 #include "tests/data/InstalacaoComBase.h"
 
 #include <memory>
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // The registers' scripts: entities with their groups and rights, the shared reporting tables.
 inline const QStringList kScriptsCadastros = {QStringLiteral("schema/core.sql"),      QStringLiteral("schema/log.sql"),

@@ -29,13 +29,13 @@ struct Linha {
     QDate data;
     QString enviou = QStringLiteral("N");  // the ledger's done state
     QString cancelou = QStringLiteral("N");
-    QString proclic;
-    QString processoAno;
-    QString codigo;
-    QString ano;
-    QString contratoNum;
-    QString termo;
-    QString anoDiv;
+    QString proclic{};
+    QString processoAno{};
+    QString codigo{};
+    QString ano{};
+    QString contratoNum{};
+    QString termo{};
+    QString anoDiv{};
 };
 
 // A kind's records: Open lists the rows of EMPRESA and, when bound, of DATA..DATA2; a post keeps
@@ -222,6 +222,9 @@ protected:
             {4, 1, QDate(2026, 4, 1)},  // after the period
             {5, 2, QDate(2026, 3, 10)}, // another entity
         };
+        // Only the test's own area: the others' modules need the program's data modules.
+        for (const QString& outra : {QStringLiteral("Execucao")})
+            RemoveAreaSelecao(outra);
         registraAreaTeste();
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 #include "app/FrmPrincipalVelmorask.h"
 #include "app/telas/Telas.h"
 #include "config/ui/AbaAgendamento.h"
+#include "data/DmFD.h"
 #include "data/Instalacao.h"
 #include "data/Tdm.h"
 #include "data/ui/Aguarde.h"
@@ -45,22 +46,28 @@ public:
 struct Sessao {
     InstalacaoComBase inst;
     std::unique_ptr<MaquinaFixa> d;
+    std::unique_ptr<TDmFD> fd; // the work screens' connection
 
     explicit Sessao(DbMode mode = DbMode::Embedded, const QString& extraIni = QString())
         : inst(mode, QStringLiteral("2025"), extraIni,
-               {QStringLiteral("schema/core.sql"), QStringLiteral("data/core.sql"), QStringLiteral("schema/shell.sql"),
-                QStringLiteral("schema/fluxo.sql"), QStringLiteral("schema/fd.sql"), QStringLiteral("schema/protocolo.sql"),
-                QStringLiteral("schema/configuracoes.sql")},
+               {QStringLiteral("schema/core.sql"), QStringLiteral("schema/log.sql"), QStringLiteral("schema/fd.sql"),
+                QStringLiteral("data/core.sql"), QStringLiteral("schema/shell.sql"), QStringLiteral("schema/fluxo.sql"),
+                QStringLiteral("schema/protocolo.sql"), QStringLiteral("schema/configuracoes.sql"),
+                QStringLiteral("schema/execucao_c.sql")},
                true)
     {
         d = std::make_unique<MaquinaFixa>();
         SetDm(d.get());
         d->TelaCarregando = MostraCarregando;
         d->DataModuleCreate();
+        fd = std::make_unique<TDmFD>();
+        SetDmFD(fd.get());
     }
     ~Sessao()
     {
         MostraCarregando(false, QString(), 0, 0, 0);
+        SetDmFD(nullptr);
+        fd.reset();
         d.reset();
     }
 };

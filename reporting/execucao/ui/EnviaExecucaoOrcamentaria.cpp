@@ -9,12 +9,14 @@
 #include "data/ui/ImagensGerais.h"
 #include "data/ui/Pesquisar.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/EvDateEdit.h"
 #include "platform/ui/Paineis.h"
 #include "platform/ui/ZOMPDBGrid.h"
 #include "reporting/core/DmeTalvor.h"
 #include "reporting/core/ui/TelaControlador.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
+#include "reporting/execucao/DmExecucaoApoio.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 #include "reporting/execucao/ui/SelecaoExecucao.h"
 
@@ -59,15 +61,6 @@ public:
 private:
     QTabWidget* m_abas;
 };
-
-QString textoErro(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const DbError*>(&e))
-        return db->message();
-    if (const auto* c = dynamic_cast<const ConvertError*>(&e))
-        return c->message();
-    return QString::fromUtf8(e.what());
-}
 
 // The kinds ticked in a kind list.
 QStringList marcados(DataSet& lista)
@@ -556,7 +549,7 @@ void TfrmExecucaoOrcamentaria::btnenviarClick()
                 marca(*dm->qryCancela, empresa, cancela);
                 dm->EnviaInformacoes();
             } catch (const std::exception& e) {
-                *erro = textoErro(e);
+                *erro = execucao::TextoErro(e);
             } catch (...) {
                 *erro = QStringLiteral("Erro desconhecido");
             }
@@ -569,7 +562,7 @@ void TfrmExecucaoOrcamentaria::btnenviarClick()
         connect(m_thread, &QThread::finished, this, [this, erro] { FimExecucao(*erro); });
         m_thread->start();
     } catch (const std::exception& e) {
-        FalhaExecucao(textoErro(e));
+        FalhaExecucao(execucao::TextoErro(e));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -145,6 +146,7 @@ struct LoopbackDouble::Impl {
 
     std::deque<CourtAnswer> next;
     std::map<QString, CourtAnswer> byPath;
+    int serviceDelayMs = 0;
     QList<CourtRequest> requests;
     std::function<void(const QString&)> logger;
 };
@@ -179,6 +181,7 @@ void LoopbackDouble::handle(const httplib::Request& req, httplib::Response& res)
             a = it->second;
         } else {
             a = service(r);
+            a.delayMs = std::max(a.delayMs, d->serviceDelayMs);
         }
         if (d->logger)
             d->logger(QStringLiteral("%1 %2 -> %3").arg(r.method, r.path).arg(a.status)); // no query: it carries tokens
@@ -295,6 +298,12 @@ void LoopbackDouble::clearAnswers()
     std::lock_guard lock(d->mutex);
     d->next.clear();
     d->byPath.clear();
+}
+
+void LoopbackDouble::setServiceDelay(int ms)
+{
+    std::lock_guard lock(d->mutex);
+    d->serviceDelayMs = ms;
 }
 
 QList<CourtRequest> LoopbackDouble::requests() const

@@ -81,6 +81,8 @@ public:
     void answerNext(const CourtAnswer& answer, int times = 1);
     void answerPath(const QString& path, const CourtAnswer& answer);
     void clearAnswers();
+    // The service's own answers wait this long (a slow service); 0: at once.
+    void setServiceDelay(int ms);
 
     QList<CourtRequest> requests() const;
     QList<CourtRequest> requestsTo(const QString& path) const;

@@ -43,9 +43,9 @@ void espera(std::function<void(QWidget*)> acao, int tentativas)
 }
 } // namespace
 
-void AoAbrirModal(std::function<void(QWidget*)> acao)
+void AoAbrirModal(std::function<void(QWidget*)> acao, int ms)
 {
-    espera(std::move(acao), 400);
+    espera(std::move(acao), ms / 5);
 }
 
 void RespondeMensagem(QMessageBox::StandardButton botao, QString* texto, QString* titulo,

@@ -7,8 +7,9 @@
 #include <QWidget>
 #include <functional>
 
-// Once the next modal widget is up, runs `acao` on it (from the event loop of its exec).
-void AoAbrirModal(std::function<void(QWidget*)> acao);
+// Once the next modal widget is up (within `ms` milliseconds), runs `acao` on it (from the event
+// loop of its exec).
+void AoAbrirModal(std::function<void(QWidget*)> acao, int ms = 2000);
 // Presses the message box button with that role's standard button and records the box's text.
 void RespondeMensagem(QMessageBox::StandardButton botao, QString* texto = nullptr, QString* titulo = nullptr,
                       QMessageBox::StandardButton* padrao = nullptr);

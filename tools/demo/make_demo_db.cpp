@@ -1,7 +1,11 @@
 // Makes the embedded demo installation: ZOMP.INI and the databases built from the fixture scripts
 // listed in <fixtures>/demo.txt ("<database file relative to the demo folder>: <script>").
+// With a third argument, the base URL of the court simulator, the installation sends to it: both
+// court addresses of ZOMP.INI name it, and a demo representative login is stored when none is.
 #include "platform/db/Connection.h"
 #include "platform/db/Script.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/ProtectedSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +18,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_demo_db <fixtures folder> <demo folder>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make_demo_db <fixtures folder> <demo folder> [<court base URL>]\n");
         return 2;
     }
     const QString fixtures = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + u'/';
@@ -59,6 +63,17 @@ int main(int argc, char** argv)
             out << "[ZOMP]\r\nano=2025\r\nTipo=SERVIDOR\r\nSO_Servidor=LINUX\r\n"
                 << "Caminho_Base_Dados=" << demo << "ZOMP_8/\r\n"
                 << "\r\n[ETALVOR_CONFIG]\r\nIntervalo=0\r\n";
+        }
+        if (argc == 4) {
+            const QString tribunal = QString::fromLocal8Bit(argv[3]);
+            IniFile zomp(demo + QStringLiteral("ZOMP.INI"));
+            zomp.WriteString(QStringLiteral("ETALVOR_CONFIG"), QStringLiteral("WebServiceProducao"), tribunal);
+            zomp.WriteString(QStringLiteral("ETALVOR_CONFIG"), QStringLiteral("WebServiceHomologacao"), tribunal);
+            ProtectedSettings protegidas(demo);
+            if (protegidas.value(QStringLiteral("RepresentanteUsuario")).isEmpty()) {
+                protegidas.setValue(QStringLiteral("RepresentanteUsuario"), QStringLiteral("DEMO"), false);
+                protegidas.setValue(QStringLiteral("RepresentanteSenha"), QStringLiteral("demo"), true);
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_demo_db: %s\n", e.what());

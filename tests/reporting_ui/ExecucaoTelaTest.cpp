@@ -146,9 +146,12 @@ struct Tela {
 
 } // namespace
 
-TEST(TelaExecucao, EnviaCancelaEMostraOsEnviados)
+// The whole road on the embedded engine and on the server (the run's own attachment included).
+class TelaExecucaoBase : public ::testing::TestWithParam<DbMode> {};
+
+TEST_P(TelaExecucaoBase, EnviaCancelaEMostraOsEnviados)
 {
-    AmbienteExecucaoTela a;
+    AmbienteExecucaoTela a(GetParam());
     GuardaModais guarda;
     Tela t;
     TfrmExecucaoOrcamentaria& f = t.f;
@@ -243,6 +246,9 @@ TEST(TelaExecucao, EnviaCancelaEMostraOsEnviados)
     EXPECT_EQ(a.protocolo(QStringLiteral("DESPES"), QStringLiteral("5001"), QStringLiteral("CANCELA")), QStringLiteral("S"));
     EXPECT_TRUE(guarda.inesperados.isEmpty()) << guarda.inesperados.join(u'|').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Modos, TelaExecucaoBase, ::testing::ValuesIn(TestDatabase::modes()),
+                         [](const auto& i) { return DbModeName(i.param); });
 
 TEST(TelaExecucao, ApenasJsonMostraOsDocumentosENaoEnviaNada)
 {

@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -358,13 +359,10 @@ bool TfrmExecucaoOrcamentaria::eventFilter(QObject* o, QEvent* e)
 void TfrmExecucaoOrcamentaria::EdtEmpresaExit()
 {
     // Its questions and the search take the focus away: no second look-up meanwhile.
-    static thread_local bool dentro = false;
-    if (dentro)
+    if (m_verificandoEmpresa)
         return;
-    dentro = true;
-    struct Sai {
-        ~Sai() { dentro = false; }
-    } sai;
+    m_verificandoEmpresa = true;
+    const auto sai = qScopeGuard([this] { m_verificandoEmpresa = false; });
 
     m_memoVerifica->Clear();
     MostraAba(tsVerificacoes, false);

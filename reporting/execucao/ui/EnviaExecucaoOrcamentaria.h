@@ -136,4 +136,5 @@ private:
     bool m_apenasJson = false; // only-JSON mode of the run
     bool m_fecharAoTerminar = false;
     bool m_opcoesSalvas = false;
+    bool m_verificandoEmpresa = false;
 };

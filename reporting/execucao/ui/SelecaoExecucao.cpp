@@ -28,6 +28,46 @@ std::vector<TColunaSelecao> colunas(std::initializer_list<std::pair<const char*,
     return r;
 }
 
+// Column groups in order, one after the other.
+std::vector<TColunaSelecao> junta(std::initializer_list<std::vector<TColunaSelecao>> grupos)
+{
+    std::vector<TColunaSelecao> r;
+    for (const auto& g : grupos)
+        r.insert(r.end(), g.begin(), g.end());
+    return r;
+}
+
+// The groups the commitment grids share.
+std::vector<TColunaSelecao> classificacao()
+{
+    return colunas({{"CATEGORIA", "Categoria Econômica"},
+                    {"GRUPO", "Grupo Natureza"},
+                    {"MODALIDADE", "Modalidade de Aplicação"},
+                    {"ELEMENTO", "Elemento"},
+                    {"DESDOBRO", "Detalhamento do Elemento"}});
+}
+
+std::vector<TColunaSelecao> fontes()
+{
+    return colunas({{"FONINDUSO", "Grupo de Destinação de Recursos"},
+                    {"FONGRUPO", "Especificação das Destinações de Recursos"},
+                    {"FONCODIGO", "Execução Orçamentária (CO)"}});
+}
+
+std::vector<TColunaSelecao> historico()
+{
+    return colunas({{"HISTO", "Histórico"}, {"TPEM", "Tipo do Empenho"}, {"DATAE", "Data do Empenho"}});
+}
+
+std::vector<TColunaSelecao> credor(bool prestaContas = true)
+{
+    auto r = colunas({{"CODTIP", "Tipo Credor"}, {"CIC", "CIC Credor"}, {"NOME", "Nome Credor"}});
+    if (prestaContas)
+        r.push_back({QStringLiteral("PRESTCONT"), QStringLiteral("Req. Prestar Contas")});
+    r.push_back({QStringLiteral("CATEC_ANT2"), QStringLiteral("CATEC De-Para")});
+    return r;
+}
+
 // A budget-execution kind: "Registros:" and the period (Enter, Down and Up apply "Filtrar"),
 // "Filtrar" reloads the period, "Registros:" sets the state, both mark buttons act.
 TTipoSelecao tipo(const char* caption, const char* aba, const char* grade, Consulta q,
@@ -44,38 +84,14 @@ TTipoSelecao tipo(const char* caption, const char* aba, const char* grade, Consu
     return t;
 }
 
-// The columns shared by the three later sends, with the contract, bid or agreement column.
-std::vector<TColunaSelecao> colunasPosterior(bool protocolo, std::initializer_list<std::pair<const char*, const char*>> vinculo)
+// The columns of the three later sends, with the contract, bid or agreement column.
+std::vector<TColunaSelecao> colunasPosterior(bool protocolo, std::vector<TColunaSelecao> vinculo)
 {
-    std::vector<TColunaSelecao> r;
-    if (protocolo)
-        r.push_back({QStringLiteral("RETORNO_REGINF"), QStringLiteral("Protocolo e-Talvor")});
-    for (const TColunaSelecao& c : colunas({{"CODUNDORC", "Unidade Orçamentária"},
-                                            {"NEMPG", "Número do Empenho"},
-                                            {"CATEGORIA", "Categoria Econômica"},
-                                            {"GRUPO", "Grupo Natureza"},
-                                            {"MODALIDADE", "Modalidade de Aplicação"},
-                                            {"ELEMENTO", "Elemento"},
-                                            {"DESDOBRO", "Detalhamento do Elemento"},
-                                            {"FONINDUSO", "Grupo de Destinação de Recursos"},
-                                            {"FONGRUPO", "Especificação das Destinações de Recursos"},
-                                            {"FONCODIGO", "Execução Orçamentária (CO)"},
-                                            {"TIPO_ACAO", "Tipo da Ação"},
-                                            {"PROJATIV", "Número do Projeto ou Atividade"},
-                                            {"VADEM", "Valor"},
-                                            {"HISTO", "Histórico"},
-                                            {"TPEM", "Tipo do Empenho"},
-                                            {"DATAE", "Data do Empenho"}}))
-        r.push_back(c);
-    for (const TColunaSelecao& c : colunas(vinculo))
-        r.push_back(c);
-    for (const TColunaSelecao& c : colunas({{"CODTIP", "Tipo Credor"},
-                                            {"CIC", "CIC Credor"},
-                                            {"NOME", "Nome Credor"},
-                                            {"PRESTCONT", "Req. Prestar Contas"},
-                                            {"CATEC_ANT2", "CATEC De-Para"}}))
-        r.push_back(c);
-    return r;
+    return junta({protocolo ? colunas({{"RETORNO_REGINF", "Protocolo e-Talvor"}}) : std::vector<TColunaSelecao>{},
+                  colunas({{"CODUNDORC", "Unidade Orçamentária"}, {"NEMPG", "Número do Empenho"}}), classificacao(),
+                  fontes(),
+                  colunas({{"TIPO_ACAO", "Tipo da Ação"}, {"PROJATIV", "Número do Projeto ou Atividade"}, {"VADEM", "Valor"}}),
+                  historico(), vinculo, credor()});
 }
 
 TTipoSelecao posterior(const char* caption, const char* aba, const char* grade, Consulta q, std::vector<TColunaSelecao> c)
@@ -97,75 +113,40 @@ std::vector<TTipoSelecao> tiposExecucao()
     std::vector<TTipoSelecao> t;
 
     TTipoSelecao empenho = tipo("Empenhos", "tsEmpenho", "gridEmpenho", &D::qryEmpenho,
-                                colunas({{"RETORNO_REGINF", "Protocolo e-Talvor"},
-                                         {"RESTO", "Restos"},
-                                         {"NEMPG", "Número do Empenho"},
-                                         {"CATEGORIA", "Categoria Econômica"},
-                                         {"GRUPO", "Grupo Natureza"},
-                                         {"MODALIDADE", "Modalidade de Aplicação"},
-                                         {"ELEMENTO", "Elemento"},
-                                         {"DESDOBRO", "Detalhamento do Elemento"},
-                                         {"FONINDUSO", "Grupo de Destinação de Recursos"},
-                                         {"FONGRUPO", "Especificação das Destinações de Recursos"},
-                                         {"FONCODIGO", "Execução Orçamentária (CO)"},
-                                         {"PROJATIV", "Número do Projeto ou Atividade"},
-                                         {"VADEM", "Valor"},
-                                         {"HISTO", "Histórico"},
-                                         {"TPEM", "Tipo do Empenho"},
-                                         {"DATAE", "Data do Empenho"},
-                                         {"PROCLIC", "Licitação"},
-                                         {"CONTRATO", "Contrato"},
-                                         {"CONVENIO", "Convênio"},
-                                         {"CODTIP", "Tipo Credor"},
-                                         {"CIC", "CIC Credor"},
-                                         {"NOME", "Nome Credor"},
-                                         {"PRESTCONT", "Req. Prestar Contas"},
-                                         {"CATEC_ANT2", "CATEC De-Para"}}),
+                                junta({colunas({{"RETORNO_REGINF", "Protocolo e-Talvor"},
+                                                {"RESTO", "Restos"},
+                                                {"NEMPG", "Número do Empenho"}}),
+                                       classificacao(), fontes(),
+                                       colunas({{"PROJATIV", "Número do Projeto ou Atividade"}, {"VADEM", "Valor"}}),
+                                       historico(),
+                                       colunas({{"PROCLIC", "Licitação"}, {"CONTRATO", "Contrato"}, {"CONVENIO", "Convênio"}}),
+                                       credor()}),
                                 TAposRecarga::Estado);
     empenho.totais = true;
     empenho.imprime = true;
     t.push_back(empenho);
 
     t.push_back(tipo("Saldo de Origem Extra(Empenho)", "tsEmpenhoOrigemEx", "gridEmpenhoOrigem", &D::qryEmpenhoOrigem,
-                     colunas({{"CODETALVOR", "Unidade Orçamentária"},
-                              {"NEMPG", "Número do Empenho"},
-                              {"CATEC", "Categoria Econômica"},
-                              {"FONINDUSO", "Grupo de Destinação de Recursos"},
-                              {"FONGRUPO", "Especificação das Destinações de Recursos"},
-                              {"FONCODIGO", "Execução Orçamentária (CO)"},
-                              {"PROJATIV", "Número do Projeto ou Atividade"},
-                              {"HISTO", "Histórico"},
-                              {"TPEM", "Tipo do Empenho"},
-                              {"DATAE", "Data do Empenho"},
-                              {"PROCLIC", "Licitação"},
-                              {"CONVENIO", "Convênio"},
-                              {"CODTIP", "Tipo Credor"},
-                              {"CIC", "CIC Credor"},
-                              {"NOME", "Nome Credor"},
-                              {"CATEC_ANT2", "CATEC De-Para"}}),
+                     junta({colunas({{"CODETALVOR", "Unidade Orçamentária"},
+                                     {"NEMPG", "Número do Empenho"},
+                                     {"CATEC", "Categoria Econômica"}}),
+                            fontes(), colunas({{"PROJATIV", "Número do Projeto ou Atividade"}}), historico(),
+                            colunas({{"PROCLIC", "Licitação"}, {"CONVENIO", "Convênio"}}), credor(false)}),
                      TAposRecarga::FiltroDesligado));
 
     TTipoSelecao restos = tipo("Empenhos Restos", "tsEmpenhoRestos", "gridEmpenhoRestos", &D::qryEmpenhoRestos,
-                               colunas({{"RESTO", "Restos"},
-                                        {"CODETALVOR_ANT", "Unidade Orçamentária(TCE)"},
-                                        {"NEMPG", "Número do Empenho"},
-                                        {"CATEC_ANT", "Catec Resto"},
-                                        {"FRI", "FonInduso"},
-                                        {"FRG", "FonGrupo"},
-                                        {"FRC", "Execução Orçamentária (CO)"},
-                                        {"TIPO_ACAO_RESTO", "Tipo da Ação"},
-                                        {"PROJATIV_ANT", "Número do Projeto ou Atividade"},
-                                        {"HISTO", "Histórico"},
-                                        {"TPEM", "Tipo do Empenho"},
-                                        {"DATAE", "Data do Empenho"},
-                                        {"PROCLIC", "Licitação"},
-                                        {"CONTRATO", "Contrato"},
-                                        {"CONVENIO", "Convênio"},
-                                        {"CODTIP", "Tipo Credor"},
-                                        {"CIC", "CIC Credor"},
-                                        {"NOME", "Nome Credor"},
-                                        {"PRESTCONT", "Req. Prestar Contas"},
-                                        {"CATEC_ANT2", "CATEC De-Para"}}),
+                               junta({colunas({{"RESTO", "Restos"},
+                                               {"CODETALVOR_ANT", "Unidade Orçamentária(TCE)"},
+                                               {"NEMPG", "Número do Empenho"},
+                                               {"CATEC_ANT", "Catec Resto"},
+                                               {"FRI", "FonInduso"},
+                                               {"FRG", "FonGrupo"},
+                                               {"FRC", "Execução Orçamentária (CO)"},
+                                               {"TIPO_ACAO_RESTO", "Tipo da Ação"},
+                                               {"PROJATIV_ANT", "Número do Projeto ou Atividade"}}),
+                                      historico(),
+                                      colunas({{"PROCLIC", "Licitação"}, {"CONTRATO", "Contrato"}, {"CONVENIO", "Convênio"}}),
+                                      credor()}),
                                TAposRecarga::FiltroDesligado);
     restos.detalhes.push_back(detalhe("gridEmpenhoRestosDet", &D::qryEmpenhoRestosDet,
                                       colunas({{"NEMPG", "Empenho"},
@@ -176,11 +157,11 @@ std::vector<TTipoSelecao> tiposExecucao()
     t.push_back(restos);
 
     t.push_back(posterior("Empenhos Sem Contrato", "tsEmpenhoSemContrato", "gridEmpenhoSemContrato",
-                          &D::qryEmpenhoSemContrato, colunasPosterior(true, {{"CONTRATO", "Contrato"}})));
+                          &D::qryEmpenhoSemContrato, colunasPosterior(true, colunas({{"CONTRATO", "Contrato"}}))));
     t.push_back(posterior("Empenhos Sem Licitação", "tsEmpenhoSemLicitacao", "gridEmpenhoSemLicitacao",
                           &D::qryEmpenhoSemLicitacao, colunasPosterior(false, {})));
     t.push_back(posterior("Empenhos Sem Convênio", "tsEmpenhoSemConvenio", "gridEmpenhoSemConvenio",
-                          &D::qryEmpenhoSemConvenio, colunasPosterior(false, {{"CONVENIO", "Convenio"}})));
+                          &D::qryEmpenhoSemConvenio, colunasPosterior(false, colunas({{"CONVENIO", "Convenio"}}))));
 
     TTipoSelecao estornoEmpenho = tipo("Estorno de Empenhos", "tsEmpenhoAN", "gridEmpenhoAN", &D::qryEmpenhoAN,
                                        colunas({{"RETORNO_REGINF", "Protocolo e-Talvor"},

@@ -120,8 +120,8 @@ public:
     QString CampoCheck() const;
     bool ModoCancelamento() const;
 
-    // Prints a kind's listing (the reports area installs it): data set, entity name, the tab's start
-    // date and the kind. Without it "&Imprimir" does nothing.
+    // Prints a kind's listing (the budget-execution area installs it when it registers its kinds):
+    // data set, entity name, the tab's start date and the kind. Without it "&Imprimir" does nothing.
     static std::function<void(DataSet& dados, const QString& nomeEmpresa, const QString& dataReferencia,
                               const QString& tipo)>
         ImprimeListagem;

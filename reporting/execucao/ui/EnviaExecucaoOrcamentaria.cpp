@@ -45,7 +45,6 @@ const QString TfrmExecucaoOrcamentaria::kPerguntaFecharEnviando =
     QStringLiteral("Há um envio em andamento. Deseja interrompê-lo e fechar a tela?\r\r"
                    "O envio para depois do registro que está sendo enviado.");
 std::function<void(QWidget*)> TfrmExecucaoOrcamentaria::AbreMonitor;
-std::function<void(const QString&, const QString&)> TfrmExecucaoOrcamentaria::ImprimeLogAut;
 
 namespace {
 const QString kArquivoIni = QStringLiteral("Velmorask.ini");
@@ -627,6 +626,7 @@ void TfrmExecucaoOrcamentaria::btnLimparLogClick()
         MensagemOK(QStringLiteral("Informe uma entidade"), TMsgDlgType::mtInformation);
         return;
     }
+    dmExecucao->LogEnvioAut.lblEmpresa = NomeEmpresa->text();
     dmExecucao->LimpaLog(EdtEmpresa->text());
     dmExecucao->Log_Manual(ZOMP_Usuario, QStringLiteral("EXCLOG"), EdtEmpresa->text(), QString());
     m_memoVerifica->Clear();
@@ -634,8 +634,8 @@ void TfrmExecucaoOrcamentaria::btnLimparLogClick()
 
 void TfrmExecucaoOrcamentaria::btnImprimirLogClick()
 {
-    if (ImprimeLogAut)
-        ImprimeLogAut(NomeEmpresa->text(), memoVerifica->toPlainText());
+    dmExecucao->LogEnvioAut.lblEmpresa = NomeEmpresa->text();
+    dmExecucao->ImprimeLogAut(m_memoVerifica.get());
 }
 
 void TfrmExecucaoOrcamentaria::btnImprimirClick()

@@ -91,10 +91,9 @@ public:
     // A tab of the page control is shown.
     bool AbaVisivel(QWidget* aba) const;
 
-    // Installed by the reports area: the monitor filter form (shown modally) and the printing of
-    // the automatic-send log (entity name, log text). Without them the buttons do nothing.
+    // Installed by the reports area: the monitor filter form, shown modally. Without it the button
+    // does nothing.
     static std::function<void(QWidget* tela)> AbreMonitor;
-    static std::function<void(const QString& nomeEmpresa, const QString& texto)> ImprimeLogAut;
     // The question asked when the screen is closed during a run.
     static const QString kPerguntaFecharEnviando;
 

@@ -2,7 +2,9 @@
 
 #include "reporting/core/ui/CatalogoSelecao.h"
 #include "reporting/core/ui/TelaControlador.h"
+#include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
+#include "reporting/execucao/RelatoriosExecucao.h"
 
 namespace {
 // The dialog's own budget-execution data module; its messages (a row it cannot mark) go to the
@@ -228,4 +230,9 @@ std::vector<TTipoSelecao> tiposExecucao()
 void RegistraSelecaoExecucao()
 {
     RegistraAreaSelecao({QStringLiteral("Execucao"), [] { return std::make_unique<TModuloExecucao>(); }, tiposExecucao()});
+    // "&Imprimir" prints the listings of the area's kinds.
+    TfrmVisualizarInformacoes::ImprimeListagem = [](DataSet& dados, const QString& nomeEmpresa,
+                                                    const QString& dataReferencia, const QString& tipo) {
+        TDmImprimir().Imprimir(dados, nomeEmpresa, dataReferencia, tipo);
+    };
 }

@@ -4,10 +4,13 @@
 // the wait window installed, as the program's start-up makes them.
 #include "data/DmFD.h"
 #include "data/DmIni.h"
+#include "data/Instalacao.h"
 #include "data/Tdm.h"
 #include "data/ui/Aguarde.h"
+#include "platform/rtl/EvCriptografa.h"
 #include "tests/data/InstalacaoComBase.h"
 
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 
@@ -64,4 +67,31 @@ struct AmbienteTela {
         const Row r = cnx().selectOne(sql, p);
         return r.isEmpty() ? QString() : dbvalue::toString(r.values.at(0));
     }
+
+    // Entity permissions of the installation: the module whose rights limit entities and the key
+    // that scrambles the users' codes in PERMISSAO.
+    void permissoesEntidade(const QString& modulo, const QString& chave)
+    {
+        Instalacao::Grava(QString::fromLatin1(Instalacao::kChaveCrip), chave, true);
+        Instalacao::Grava(QStringLiteral("ModuloPermissaoEntidade"), modulo, false);
+        d->Crip->SetKey(chave);
+        m_chave = chave;
+    }
+    // A user (SENHA) with rights of `modulo` to the entities given.
+    void usuario(int pk, const QString& login, const QString& codigo, const QString& modulo,
+                 std::initializer_list<int> empresas)
+    {
+        const TEvCriptografa crip(m_chave);
+        cnx().execute(QStringLiteral("INSERT INTO SENHA (PK_SENHA, LOGIN) VALUES (:PK, :L)"),
+                      {{QStringLiteral("PK"), pk}, {QStringLiteral("L"), login}});
+        for (int e : empresas)
+            cnx().execute(QStringLiteral("INSERT INTO PERMISSAO (PK_PERMISSAO, FK_SENHA, CODIGO, MODULO, OPCAO) "
+                                         "VALUES (:PK, :S, :C, :M, :O)"),
+                          {{QStringLiteral("PK"), pk * 100 + e}, {QStringLiteral("S"), pk},
+                           {QStringLiteral("C"), crip.TextToCriptoBin(codigo)}, {QStringLiteral("M"), modulo},
+                           {QStringLiteral("O"), QString::number(e)}});
+    }
+
+private:
+    QString m_chave;
 };

@@ -71,9 +71,7 @@ struct AmbienteGrupos : AmbienteTela {
     explicit AmbienteGrupos(DbMode mode)
         : AmbienteTela(mode)
     {
-        Instalacao::Grava(QString::fromLatin1(Instalacao::kChaveCrip), kChave, true);
-        Instalacao::Grava(QStringLiteral("ModuloPermissaoEntidade"), kModulo, false);
-        d->Crip->SetKey(kChave);
+        permissoesEntidade(kModulo, kChave);
         Connection& c = cnx();
         c.execute(QStringLiteral("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME) VALUES (-1, 1, 3, 'FUNDO')"));
         for (const auto& [grupo, empresa] : {std::pair{10, 1}, {20, 1}, {20, 2}, {30, 3}})
@@ -85,18 +83,6 @@ struct AmbienteGrupos : AmbienteTela {
         usuario(1, QStringLiteral("ana"), QStringLiteral("7"), kModulo, {1, 3});
         usuario(2, QStringLiteral("davi"), QStringLiteral("8"), kModulo, {2});
         usuario(3, QStringLiteral("bia"), QStringLiteral("9"), QStringLiteral("OUTRO"), {1});
-    }
-    void usuario(int pk, const QString& login, const QString& codigo, const QString& modulo, std::initializer_list<int> empresas)
-    {
-        const TEvCriptografa crip(kChave);
-        cnx().execute(QStringLiteral("INSERT INTO SENHA (PK_SENHA, LOGIN) VALUES (:PK, :L)"),
-                      {{QStringLiteral("PK"), pk}, {QStringLiteral("L"), login}});
-        for (int e : empresas)
-            cnx().execute(QStringLiteral("INSERT INTO PERMISSAO (PK_PERMISSAO, FK_SENHA, CODIGO, MODULO, OPCAO) "
-                                         "VALUES (:PK, :S, :C, :M, :O)"),
-                          {{QStringLiteral("PK"), pk * 100 + e}, {QStringLiteral("S"), pk},
-                           {QStringLiteral("C"), crip.TextToCriptoBin(codigo)}, {QStringLiteral("M"), modulo},
-                           {QStringLiteral("O"), QString::number(e)}});
     }
 };
 } // namespace

@@ -7,10 +7,13 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/EvDateEdit.h"
 #include "platform/ui/ZOMPDBGrid.h"
+#include "reporting/core/ui/CatalogoSelecao.h"
 #include "reporting/core/ui/MotivoDescricao.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 #include "reporting/execucao/ui/EnviaExecucaoOrcamentaria.h"
+#include "reporting/execucao/ui/SelecaoExecucao.h"
+#include "tests/support/MotorPDFTeste.h"
 #include "tests/support/ui/TelaTeste.h"
 
 #include <QApplication>
@@ -20,9 +23,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -420,6 +425,57 @@ TEST(TelaExecucao, EntidadeDesconhecidaAbreAPesquisaEMensagensDoEnvio)
         EXPECT_EQ(texto, c.mensagem);
     }
     EXPECT_FALSE(f.Executando());
+
+    // A user whose rights give entity 2 only: typing 1 opens the search, which lists entity 2 alone.
+    a.permissoesEntidade(QStringLiteral("EMPRESAS"), QStringLiteral("chave-de-teste"));
+    a.usuario(1, QStringLiteral("ana"), QStringLiteral("7"), QStringLiteral("EMPRESAS"), {2});
+    ZOMP_Usuario = QStringLiteral("ANA");
+    ZOMP_Login = QStringLiteral("ana");
+    a.d->ZOMP_Codigo = QStringLiteral("7");
+    TfrmExecucaoOrcamentaria restrito;
+    restrito.show();
+    ProcessaEventos();
+    QStringList permitidas;
+    AoAbrirModal([&](QWidget* w) {
+        auto* p = qobject_cast<TFrmPesquisar*>(w);
+        ASSERT_TRUE(p);
+        for (p->qryPesquisa->First(); !p->qryPesquisa->Eof(); p->qryPesquisa->Next())
+            permitidas << p->qryPesquisa->FieldByName(QStringLiteral("EMPRESA")).AsString();
+        p->BtnCancelar->click();
+    });
+    restrito.EdtEmpresa->setText(QStringLiteral("1"));
+    Tela::Enter(restrito.EdtEmpresa);
+    EXPECT_EQ(permitidas, QStringList{QStringLiteral("2")});
+    EXPECT_TRUE(restrito.NomeEmpresa->text().isEmpty());
+    EXPECT_TRUE(guarda.inesperados.isEmpty()) << guarda.inesperados.join(u'|').toStdString();
+}
+
+// A run that fails as a whole (its own attachment cannot be made): the error box, the log page,
+// the bar full with the failure label, the window usable again, nothing sent and the marks kept.
+TEST(TelaExecucao, FalhaDoEnvioMostraOErroOLogEABarra)
+{
+    AmbienteExecucaoTela a;
+    GuardaModais guarda;
+    Tela t;
+    t.MarcaEmpenhos({QStringLiteral("101")});
+    ConnectionParams& params = a.d->Conexao->params();
+    const QString banco = params.database;
+    params.database = QStringLiteral("/nao/existe/velmorask.fdb");
+    const auto restaura = qScopeGuard([&] { params.database = banco; });
+    QString erro;
+    RespondeMensagem(QMessageBox::Ok, &erro);
+    t.Envia();
+    const QString inicio = QStringLiteral("Erro ao enviar informações!\n\n");
+    EXPECT_TRUE(erro.startsWith(inicio)) << erro.toStdString();
+    EXPECT_GT(erro.size(), inicio.size());
+    EXPECT_TRUE(t.f.AbaVisivel(t.f.tsLog));
+    EXPECT_EQ(t.f.PageControl->currentWidget(), t.f.tsLog);
+    EXPECT_EQ(t.f.lblProgresso->text(), QStringLiteral("Falha durante o envio dos empenhos para o TCE!"));
+    EXPECT_EQ(t.f.Progresso->value(), t.f.Progresso->maximum());
+    EXPECT_TRUE(t.f.btnenviar->isEnabled());
+    EXPECT_TRUE(t.f.gridEnvio->isEnabled());
+    EXPECT_EQ(a.postados(kCaminhoEmpenho), 0);
+    EXPECT_EQ(a.protocolo(QStringLiteral("DESPES"), QStringLiteral("5001"), QStringLiteral("ENVIOU")), QStringLiteral("X"));
     EXPECT_TRUE(guarda.inesperados.isEmpty()) << guarda.inesperados.join(u'|').toStdString();
 }
 
@@ -461,6 +517,16 @@ TEST(TelaExecucao, OpcaoDaOPGuardadaELogDoEnvioAutomatico)
     EXPECT_TRUE(f.AbaVisivel(f.tsVerificacoes));
     EXPECT_EQ(f.PageControl->currentWidget(), f.tsVerificacoes);
     EXPECT_TRUE(f.memoVerifica->toPlainText().contains(QStringLiteral("Falha ao enviar Empenho 104!")));
+    // "&Imprimir Log" prints that log under the entity's name.
+    {
+        MotorPDFTeste motor;
+        f.btnImprimirLog->click();
+        ASSERT_EQ(motor.relatorios.size(), 1);
+        EXPECT_EQ(motor.relatorios.first().nome, QStringLiteral("LogEnvioAut"));
+        const QString texto = motor.Texto();
+        EXPECT_TRUE(texto.contains(QStringLiteral("PREFEITURA MUNICIPAL"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Falha ao enviar Empenho 104!"))) << texto.toStdString();
+    }
     QString confirma;
     QString feito;
     RespondeMensagem(QMessageBox::Yes, &confirma);
@@ -471,5 +537,80 @@ TEST(TelaExecucao, OpcaoDaOPGuardadaELogDoEnvioAutomatico)
     EXPECT_EQ(feito, QStringLiteral("Log da empresa \"1\" apagado com sucesso."));
     EXPECT_FALSE(QFile::exists(arquivo));
     EXPECT_TRUE(f.memoVerifica->toPlainText().isEmpty());
+    EXPECT_TRUE(guarda.inesperados.isEmpty()) << guarda.inesperados.join(u'|').toStdString();
+}
+
+// Every budget-execution kind of the selection catalogue opens on the fixture database in each
+// mode it allows: its tab alone, its data set open, and every column of its grids bound to a
+// field of its data (a misnamed column would show an empty column). "&Imprimir" prints the
+// listings of six of them.
+TEST(TelaExecucao, CadaTipoDaExecucaoAbreNoDialogoComCamposEmTodasAsColunas)
+{
+    AmbienteExecucaoTela a;
+    GuardaModais guarda;
+    RegistraSelecaoExecucao();
+    const TAreaSelecao* area = nullptr;
+    for (const TAreaSelecao& x : AreasSelecao())
+        if (x.nome == u"Execucao")
+            area = &x;
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->tipos.size(), 12u);
+    const QMap<QString, QString> listagens = {
+        {QStringLiteral("Empenhos"), QStringLiteral("Listagem dos Empenhos")},
+        {QStringLiteral("Estorno de Empenhos"), QStringLiteral("Listagem de Estorno dos Empenhos")},
+        {QStringLiteral("Liquidações"), QStringLiteral("Listagem das Liquidações")},
+        {QStringLiteral("Estorno de Liquidações"), QStringLiteral("Listagem de Estorno das Liquidações")},
+        {QStringLiteral("Pagamentos"), QStringLiteral("Listagem dos Pagamentos")},
+        {QStringLiteral("Estorno de Pagamentos"), QStringLiteral("Listagem de Estorno dos Pagamentos")},
+    };
+    auto semCampo = [](TZOMPDBGridConsulta* g) {
+        QStringList r;
+        for (int c = 0; c < g->Modelo()->columnCount(); ++c)
+            if (!g->Modelo()->CampoDaColuna(c))
+                r << QString::number(c);
+        return r.join(u',');
+    };
+    for (const TTipoSelecao& t : area->tipos)
+        for (const bool cancela : {false, true}) {
+            if (cancela && !t.cancelamento)
+                continue;
+            SCOPED_TRACE((t.caption + (cancela ? QStringLiteral(" cancela") : QStringLiteral(" envia"))).toStdString());
+            TfrmVisualizarInformacoes f;
+            f.vTipo = t.caption;
+            f.vEmpresa = QStringLiteral("1");
+            f.vNomeEmpresa = QStringLiteral("PREFEITURA MUNICIPAL");
+            f.vOrigem = QStringLiteral("Execucao");
+            f.DataFiltro = QStringLiteral("01/03/2025");
+            f.DataFiltro2 = QStringLiteral("31/05/2025");
+            f.FCancela = cancela;
+            f.show();
+            ProcessaEventos();
+            TfrmVisualizarInformacoes::TAba* aba = f.AbaAtual();
+            ASSERT_TRUE(aba && aba->grid);
+            EXPECT_EQ(f.RzPageControl1->currentWidget(), aba->pagina);
+            ASSERT_TRUE(f.ds && f.ds->Active());
+            EXPECT_EQ(aba->grid->GetDataSet(), f.ds);
+            EXPECT_EQ(aba->grid->Modelo()->columnCount(), static_cast<int>(t.grade.colunas.size()) + 1);
+            EXPECT_EQ(semCampo(aba->grid), QString());
+            ASSERT_EQ(aba->detalhes.size(), t.detalhes.size());
+            // The details follow a listed row: with rows they are open and fully bound.
+            for (TZOMPDBGridConsulta* d : aba->detalhes) {
+                if (f.ds->IsEmpty())
+                    continue;
+                ASSERT_TRUE(d->GetDataSet() && d->GetDataSet()->Active()) << d->objectName().toStdString();
+                EXPECT_EQ(semCampo(d), QString()) << d->objectName().toStdString();
+            }
+            if (!cancela) {
+                MotorPDFTeste motor;
+                f.btnImprimir->click();
+                ASSERT_EQ(motor.relatorios.size(), listagens.contains(t.caption) ? 1 : 0);
+                if (listagens.contains(t.caption)) {
+                    const QString texto = motor.Texto();
+                    EXPECT_TRUE(texto.contains(listagens.value(t.caption))) << texto.toStdString();
+                    EXPECT_TRUE(texto.contains(QStringLiteral("PREFEITURA MUNICIPAL"))) << texto.toStdString();
+                }
+            }
+            f.close();
+        }
     EXPECT_TRUE(guarda.inesperados.isEmpty()) << guarda.inesperados.join(u'|').toStdString();
 }

@@ -517,6 +517,14 @@ TEST(TelaExecucao, OpcaoDaOPGuardadaELogDoEnvioAutomatico)
     EXPECT_TRUE(f.AbaVisivel(f.tsVerificacoes));
     EXPECT_EQ(f.PageControl->currentWidget(), f.tsVerificacoes);
     EXPECT_TRUE(f.memoVerifica->toPlainText().contains(QStringLiteral("Falha ao enviar Empenho 104!")));
+    // "&Monitor de Registros" opens the monitor's filter form, modally.
+    QString monitor;
+    AoAbrirModal([&](QWidget* w) {
+        monitor = w->metaObject()->className();
+        w->close();
+    });
+    f.btnImprimir->click();
+    EXPECT_EQ(monitor, QStringLiteral("TfrmMonitorExecucao"));
     // "&Imprimir Log" prints that log under the entity's name.
     {
         MotorPDFTeste motor;

@@ -18,6 +18,7 @@
 #include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/execucao/DmExecucaoApoio.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
+#include "reporting/execucao/ui/MonitorExecucao.h"
 #include "reporting/execucao/ui/SelecaoExecucao.h"
 
 #include <QCheckBox>
@@ -44,7 +45,6 @@ const QString TfrmExecucaoOrcamentaria::kSecaoIni = QStringLiteral("frmExecucaoO
 const QString TfrmExecucaoOrcamentaria::kPerguntaFecharEnviando =
     QStringLiteral("Há um envio em andamento. Deseja interrompê-lo e fechar a tela?\r\r"
                    "O envio para depois do registro que está sendo enviado.");
-std::function<void(QWidget*)> TfrmExecucaoOrcamentaria::AbreMonitor;
 
 namespace {
 const QString kArquivoIni = QStringLiteral("Velmorask.ini");
@@ -640,6 +640,6 @@ void TfrmExecucaoOrcamentaria::btnImprimirLogClick()
 
 void TfrmExecucaoOrcamentaria::btnImprimirClick()
 {
-    if (AbreMonitor)
-        AbreMonitor(this);
+    TfrmMonitorExecucao f(this);
+    f.exec();
 }

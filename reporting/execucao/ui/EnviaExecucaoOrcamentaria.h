@@ -91,9 +91,6 @@ public:
     // A tab of the page control is shown.
     bool AbaVisivel(QWidget* aba) const;
 
-    // Installed by the reports area: the monitor filter form, shown modally. Without it the button
-    // does nothing.
-    static std::function<void(QWidget* tela)> AbreMonitor;
     // The question asked when the screen is closed during a run.
     static const QString kPerguntaFecharEnviando;
 

@@ -6,7 +6,7 @@
 #include "reporting/core/ui/LocalizaEmpGrupo.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
-#include "reporting/execucao/ui/ListagensExecucao.h"
+#include "reporting/execucao/ui/SelecaoExecucao.h"
 #include "reporting/execucao/ui/MonitorExecucao.h"
 #include "data/ui/Pesquisar.h"
 #include "tests/reporting_ui/AmbienteTela.h"
@@ -186,7 +186,7 @@ TEST_P(MonitorExecucaoTest, PrintingHandsTheFiltersToTheReportAndKeepsTheFormOpe
 
 TEST_P(MonitorExecucaoTest, SelectionDialogPrintsTheListingOfItsKind)
 {
-    InstalaListagensExecucao();
+    RegistraSelecaoExecucao();
     TDMExecucaoOrcamentaria c(&a.cnx());
     TFDQuery& q = *c.qryEmpenho;
     q.ParamByName(Q("EMPRESA")).SetAsInteger(1);

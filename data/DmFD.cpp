@@ -539,3 +539,32 @@ void TDmFD::ShowCarregando(bool Visible, const QString& Titulo, int Parte, int T
     if (Tdm* d = dmPtr())
         d->ShowCarregando(Visible, Titulo, Parte, Total, SizeLabel1);
 }
+
+ConnectionParams ConexaoDaSessao()
+{
+    ConnectionParams p = dm().Conexao->params();
+    p.charset = QStringLiteral("WIN1252");
+    p.trimChar = true;
+    return p;
+}
+
+std::unique_ptr<TFDConnection> ConexaoPropria(const ConnectionParams& aBase, int aNumeroDB,
+                                              std::function<QString()> aUsuario)
+{
+    auto c = std::make_unique<TFDConnection>();
+    c->setParams(aBase);
+    c->afterConnect = [aNumeroDB, usuario = std::move(aUsuario)](Connection& cnx) {
+        try {
+            cnx.execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', :VALOR)"),
+                        {{QStringLiteral("VALOR"), QString::number(aNumeroDB)}});
+        } catch (const DbError&) {
+            // databases without the context procedure work without a context
+        }
+        try {
+            TLogDB::GetInstance(&cnx)->iniciaLog().logNomeUsuarioZOMP(usuario ? usuario() : QString());
+        } catch (...) {
+            // the audit context never prevents the connection
+        }
+    };
+    return c;
+}

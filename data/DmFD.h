@@ -9,6 +9,7 @@
 #include "data/Interposers.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,3 +121,13 @@ void CompletaTipoAcao(Connection* c, bool removeIncompletas);
 TDmFD& DmFD();
 TDmFD* DmFDPtr();
 void SetDmFD(TDmFD* instancia);
+
+// The current exercise's database as the FireDAC connection reaches it: the database text and
+// login of the central data module's connection.
+ConnectionParams ConexaoDaSessao();
+// A connection of its own to aBase for a run on a worker thread (not yet connected; it connects on
+// first use, on the thread that uses it). Each connect sets the database context aNumeroDB and the
+// audit context of the user aUsuario gives at that moment, as FDCnx does; a database without the
+// context procedure, or an audit failure, never prevents the connection.
+std::unique_ptr<TFDConnection> ConexaoPropria(const ConnectionParams& aBase, int aNumeroDB,
+                                              std::function<QString()> aUsuario);

@@ -83,6 +83,8 @@ public:
     // The queries of the branch, remuneration lists first.
     std::vector<TFDQuery*> QueriesDoPoder(const QString& poder) const;
     std::vector<TFDQuery*> Queries() const;
+    // The connection of the queries.
+    Connection* ConexaoDados() const { return FCnx; }
 
 protected:
     Connection& Conexao() const { return *FCnx; }

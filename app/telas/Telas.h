@@ -2,8 +2,10 @@
 // The work screens the main window opens. Until each area's own screen lands these are empty
 // windows with the screen's caption only.
 #include "config/ui/FrmConfiguracoes.h"
+#include "config/ui/LeiFiscal.h"
 #include "reporting/core/ui/CadastroAudiencia.h"
 #include "reporting/execucao/ui/EnviaExecucaoOrcamentaria.h"
+#include "reporting/planejamento/ui/EnviaGestaoFiscal.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,12 +22,10 @@ public:
         explicit Classe(QWidget* parent = nullptr) : TTelaProvisoria(parent) { setObjectName(QStringLiteral(#Classe).mid(1)); } \
     }
 
-VM_TELA(TfrmLeiFiscal);
 VM_TELA(TfrmSituacaoRegistros);
 VM_TELA(TfrmPlanejamentoOrcamentario);
 VM_TELA(TfrmAtosJuridicos);
 VM_TELA(TfrmRegistrosContabeis);
-VM_TELA(TfrmGestaoFiscal);
 
 #undef VM_TELA
 

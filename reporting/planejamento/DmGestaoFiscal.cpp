@@ -133,6 +133,35 @@ void TdmGestaoFiscal::qryEnvioAfterPost(DataSet& aDataSet)
     r.Aplica();
 }
 
+namespace {
+const QString kEntidadesLRF = Q("SELECT EMPRESA, NOME, TIPO FROM TABEMPRESA WHERE TIPO IN (1, 2)"
+                                " AND (DATA_EXT IS NULL OR DATA_EXT >= CURRENT_DATE) ");
+} // namespace
+
+QString TdmGestaoFiscal::FiltroEntidade()
+{
+    return dmPtr() ? dm().GET_FILTRO_ENTIDADE(Q("TABEMPRESA"), Q("AND")) : QString();
+}
+
+std::optional<TdmGestaoFiscal::TEntidadeLRF> TdmGestaoFiscal::LocalizaEntidade(const QString& aCodigo)
+{
+    const std::optional<int> numero = TryStrToInt(aCodigo.trimmed());
+    if (!numero)
+        return std::nullopt;
+    const Row r = Conexao().selectOne(kEntidadesLRF + Q("AND EMPRESA = :EMPRESA ") + FiltroEntidade(),
+                                      {{Q("EMPRESA"), *numero}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return TEntidadeLRF{static_cast<int>(dbvalue::toInt64(r.value(Q("EMPRESA")))), dbvalue::toString(r.value(Q("NOME"))),
+                        dbvalue::toString(r.value(Q("TIPO")))};
+}
+
+QString TdmGestaoFiscal::SqlPesquisaEntidades()
+{
+    return Q("SELECT EMPRESA, NOME FROM TABEMPRESA WHERE TIPO IN (1, 2) AND (DATA_EXT IS NULL OR DATA_EXT >= CURRENT_DATE) ")
+           + FiltroEntidade() + Q(" ORDER BY EMPRESA");
+}
+
 void TdmGestaoFiscal::InformaProgresso(int vTotal, int vAtual, const QString& vStatus)
 {
     Progresso(vTotal, vAtual, vStatus);

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class TFluxoZOMP;
 class TEtalvorJsonGestaoFiscal;
@@ -61,6 +62,18 @@ public:
     // were marked where they were made).
     void UsaSelecao(const TSelecao& aSelecao);
 
+    // An entity the report is sent for: executive (TIPO 1) or legislative (TIPO 2), allowed to the
+    // signed-in user and not extinct (DATA_EXT empty or today or later, compared as dates).
+    struct TEntidadeLRF {
+        int Empresa = 0;
+        QString Nome;
+        QString Tipo; // TABEMPRESA.TIPO as text
+    };
+    // The entity of the code typed (bound as a number); nothing for any other code.
+    std::optional<TEntidadeLRF> LocalizaEntidade(const QString& aCodigo);
+    // The SELECT of the entity search: EMPRESA and NOME of those entities, by EMPRESA.
+    QString SqlPesquisaEntidades();
+
     // ---- Fields the screen sets (TransfereParametros) ----------------------------------------
     IAbas* FPageControl = nullptr;     // 0 send tab, 1 cancel tab
     IMemo* FMEMOLog = nullptr;
@@ -92,6 +105,7 @@ private:
     void Log(const QString& aTexto);
     void Progresso(int aTotal, int aAtual, const QString& aTexto);
     int Entidade() const;
+    QString FiltroEntidade();
 
     QStringList LMensagensRetorno;
     QString LToken;

@@ -106,6 +106,29 @@ TEST_P(DmGestaoFiscalTest, RegisterCheckSaysWhichRegisterIsMissing)
     }
 }
 
+// The entities a report is sent for: executive or legislative, not extinct before today (compared
+// as dates); the code is bound, so a text that is no number finds nothing.
+TEST_P(DmGestaoFiscalTest, EntityLookUpAndSearch)
+{
+    amb.Executa(Q("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME, TIPO) VALUES (-1, 1, 3, 'AUTARQUIA', 3)"));
+    amb.Executa(Q("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME, TIPO, DATA_EXT) "
+                  "VALUES (-1, 1, 4, 'EXTINTA', 1, CURRENT_DATE - 1)"));
+    amb.Executa(Q("INSERT INTO TABEMPRESA (PK_TABEMPRESA, DB, EMPRESA, NOME, TIPO, DATA_EXT) "
+                  "VALUES (-1, 1, 6, 'EXTINTA HOJE', 2, CURRENT_DATE)"));
+    const auto camara = dm->LocalizaEntidade(Q("2"));
+    ASSERT_TRUE(camara.has_value());
+    EXPECT_EQ(camara->Empresa, 2);
+    EXPECT_EQ(camara->Tipo, Q("2"));
+    EXPECT_EQ(camara->Nome, Q("CÂMARA MUNICIPAL"));
+    EXPECT_TRUE(dm->LocalizaEntidade(Q("6")).has_value());
+    for (const QString& codigo : {Q("3"), Q("4"), Q("99"), Q("1 OR 1=1")})
+        EXPECT_FALSE(dm->LocalizaEntidade(codigo).has_value()) << codigo.toStdString();
+    QStringList listadas;
+    for (const Row& r : amb.cnx->selectAll(dm->SqlPesquisaEntidades()))
+        listadas << Campo(r, "EMPRESA");
+    EXPECT_EQ(listadas, (QStringList{Q("1"), Q("2"), Q("6")}));
+}
+
 // The kind list of an entity and bimester and the marks its send tick leaves on the report's row;
 // the cancel tick changes nothing in the ledger.
 TEST_P(DmGestaoFiscalTest, KindListAndMarks)

@@ -1,0 +1,422 @@
+#include "reporting/planejamento/ui/EnviaGestaoFiscal.h"
+
+#include "data/DmFD.h"
+#include "data/Tdm.h"
+#include "data/ui/FuncoesGeraisUi.h"
+#include "data/ui/Pesquisar.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Paineis.h"
+#include "platform/ui/ZOMPDBGrid.h"
+#include "reporting/core/DmeTalvor.h"
+#include "reporting/core/ui/TelaControlador.h"
+#include "reporting/planejamento/DmGestaoFiscal.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <mutex>
+
+namespace {
+#define Q QStringLiteral
+
+const QString kProgressoRepouso = Q("Progresso Geral de Criação dos Arquivos de Envio ao Tribunal de Contas");
+
+TZOMPDBGridConsulta* CriaGrade(QWidget* aba, const QString& nome, const QString& campoCK, const QString& situacao,
+                               const QString& titulo)
+{
+    auto* l = new QVBoxLayout(aba);
+    auto* g = new TZOMPDBGridConsulta(aba);
+    g->setObjectName(nome);
+    g->Modelo()->SetColunas({{campoCK, Q("   ")}, {Q("TIPO"), Q("Registro")}, {situacao, titulo}});
+    g->SetCampoCK(campoCK);
+    g->SetCheckBox(true);
+    g->CampoCKEditar = true;
+    // Rows striped by record number, the selected or focused cell highlighted.
+    g->CorImpar = QColor(239, 239, 230);
+    g->CorPar = QColor(247, 247, 239);
+    g->CorFoco = QColor(247, 222, 156);
+    l->addWidget(g);
+    return g;
+}
+} // namespace
+
+// The data module of a running send, reachable to ask it to stop while it lives.
+struct TfrmGestaoFiscal::TExecucao {
+    std::mutex mutex;
+    TdmGestaoFiscal* dm = nullptr;
+    void Para()
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        if (dm)
+            dm->PedeParada();
+    }
+};
+
+TfrmGestaoFiscal::TfrmGestaoFiscal(QWidget* parent)
+    : QWidget(parent)
+    , dmGestaoFiscal(std::make_unique<TdmGestaoFiscal>())
+    , dmeTalvor(std::make_unique<TdmeTalvor>())
+{
+    setObjectName(Q("frmGestaoFiscal"));
+    setWindowTitle(Q("Gestão Fiscal"));
+    m_dialogos = std::make_unique<TDialogosTela>(this);
+    dmGestaoFiscal->FMensagens = m_dialogos.get();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CriaFaixaTitulo(this, Q("lblTitulo"), Q("Enviar Informações - Gestão Fiscal"), 30));
+
+    auto* filtros = new QGridLayout;
+    filtros->addWidget(new QLabel(Q("Entidade"), this), 0, 0);
+    EdtEmpresa = new QLineEdit(this);
+    EdtEmpresa->setObjectName(Q("EdtEmpresa"));
+    EdtEmpresa->setValidator(new QRegularExpressionValidator(QRegularExpression(Q("[0-9]*")), EdtEmpresa));
+    EdtEmpresa->setMaximumWidth(80);
+    EdtEmpresa->installEventFilter(this);
+    filtros->addWidget(EdtEmpresa, 0, 1);
+    spEntidade = new QToolButton(this);
+    spEntidade->setObjectName(Q("spEntidade"));
+    spEntidade->setText(Q("..."));
+    spEntidade->setToolTip(Q("Consulta tabela de Entidades"));
+    filtros->addWidget(spEntidade, 0, 2);
+    NomeEmpresa = new QLabel(this);
+    NomeEmpresa->setObjectName(Q("NomeEmpresa"));
+    filtros->addWidget(NomeEmpresa, 0, 3);
+    filtros->addWidget(new QLabel(Q("Período"), this), 1, 0);
+    cbBimestre = new QComboBox(this);
+    cbBimestre->setObjectName(Q("cbBimestre"));
+    for (int b = 1; b <= 6; ++b)
+        cbBimestre->addItem(Q("%1º Bimestre").arg(b), QString::number(b));
+    cbBimestre->setCurrentIndex(-1);
+    filtros->addWidget(cbBimestre, 1, 1, 1, 2);
+    filtros->setColumnStretch(3, 1);
+    layout->addLayout(filtros);
+
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(Q("RzPageControl1"));
+    const auto aba = [this](const QString& nome, const QString& titulo) {
+        auto* w = new QWidget(RzPageControl1);
+        w->setObjectName(nome);
+        RzPageControl1->addTab(w, titulo);
+        return w;
+    };
+    tsEnvia = aba(Q("tsEnvia"), Q("Dados para envio"));
+    tsCancela = aba(Q("tsCancela"), Q("Cancela Dados Enviados"));
+    tsJSON = aba(Q("tsJSON"), Q("Analise(Json)"));
+    tsLog = aba(Q("tsLog"), Q("Log de Envio"));
+    gridEnvio = CriaGrade(tsEnvia, Q("gridEnvio"), Q("ENVIAR"), Q("ENVIOU"), Q("Enviou"));
+    gridCancela = CriaGrade(tsCancela, Q("gridCancela"), Q("CANCELAR"), Q("CANCELOU"), Q("Cancelou"));
+    const auto memo = [](QWidget* pagina, const QString& nome) {
+        auto* l = new QVBoxLayout(pagina);
+        auto* m = new QPlainTextEdit(pagina);
+        m->setObjectName(nome);
+        m->setReadOnly(true);
+        l->addWidget(m);
+        return m;
+    };
+    MEMOJson = memo(tsJSON, Q("MEMOJson"));
+    MEMOLog = memo(tsLog, Q("MEMOLog"));
+    layout->addWidget(RzPageControl1, 1);
+
+    ckApenasJson = new QCheckBox(Q("Gerar Json somente para análise"), this);
+    ckApenasJson->setObjectName(Q("ckApenasJson"));
+    layout->addWidget(ckApenasJson);
+    Progresso = new QProgressBar(this);
+    Progresso->setObjectName(Q("Progresso"));
+    Progresso->setValue(0);
+    layout->addWidget(Progresso);
+    lblProgresso = new QLabel(kProgressoRepouso, this);
+    lblProgresso->setObjectName(Q("lblProgresso"));
+    layout->addWidget(lblProgresso);
+    btnenviar = CriaBotao(this, Q("btnenviar"), Q("&Enviar Registros"));
+    BtnFechar = CriaBotao(this, Q("BtnFechar"), Q("Fecha&r"));
+    layout->addLayout(LinhaBotoes({btnenviar, BtnFechar}));
+
+    gridEnvio->SetDataSet(dmGestaoFiscal->qryEnvio.get());
+    gridCancela->SetDataSet(dmGestaoFiscal->qryEnvio.get());
+
+    const auto protegido = [this](void (TfrmGestaoFiscal::*f)()) {
+        return [this, f] {
+            try {
+                (this->*f)();
+            } catch (const std::exception& e) {
+                MensagemOK(QString::fromUtf8(e.what()), TMsgDlgType::mtError);
+            }
+        };
+    };
+    connect(EdtEmpresa, &QLineEdit::editingFinished, this, protegido(&TfrmGestaoFiscal::EdtEmpresaExit));
+    connect(spEntidade, &QToolButton::clicked, this, protegido(&TfrmGestaoFiscal::spEntidadeClick));
+    connect(cbBimestre, &QComboBox::currentIndexChanged, this, protegido(&TfrmGestaoFiscal::cbBimestreChange));
+    connect(btnenviar, &QPushButton::clicked, this, [this] { btnenviarClick(); });
+    connect(BtnFechar, &QPushButton::clicked, this, [this] { BtnFecharClick(); });
+    // A tick in one grid shows in the other (both show the one list).
+    for (TZOMPDBGridConsulta* g : {gridEnvio, gridCancela})
+        connect(g->Modelo(), &QAbstractItemModel::dataChanged, this, [this, g] {
+            (g == gridEnvio ? gridCancela : gridEnvio)->Recarrega();
+        });
+}
+
+TfrmGestaoFiscal::~TfrmGestaoFiscal()
+{
+    if (m_thread) {
+        // The program ends during a send: it stops before its next step and no question waits.
+        m_execucao->Para();
+        m_ponte->Encerra();
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    gridEnvio->SetDataSet(nullptr);
+    gridCancela->SetDataSet(nullptr);
+}
+
+bool TfrmGestaoFiscal::Executando() const
+{
+    return m_thread != nullptr;
+}
+
+void TfrmGestaoFiscal::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_mostrado)
+        return;
+    m_mostrado = true;
+    RzPageControl1->setCurrentIndex(0);
+    MostraAba(tsLog, false);
+    MostraAba(tsJSON, false);
+}
+
+bool TfrmGestaoFiscal::eventFilter(QObject* o, QEvent* e)
+{
+    // Enter in the entity edit runs the look-up (editingFinished covers it and the focus leaving).
+    if (o == EdtEmpresa && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            EdtEmpresaExit();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TfrmGestaoFiscal::MostraAba(QWidget* aba, bool visivel, bool ativa)
+{
+    const int i = RzPageControl1->indexOf(aba);
+    RzPageControl1->setTabVisible(i, visivel);
+    if (ativa)
+        RzPageControl1->setCurrentIndex(i);
+}
+
+void TfrmGestaoFiscal::EdtEmpresaExit()
+{
+    if (EdtEmpresa->text().trimmed().isEmpty())
+        return;
+    const std::optional<TdmGestaoFiscal::TEntidadeLRF> entidade = dmGestaoFiscal->LocalizaEntidade(EdtEmpresa->text());
+    if (entidade) {
+        NomeEmpresa->setText(entidade->Nome);
+        LTipo = entidade->Tipo;
+        m_empresa = entidade->Empresa;
+        return;
+    }
+    NomeEmpresa->clear();
+    spEntidadeClick();
+}
+
+void TfrmGestaoFiscal::spEntidadeClick()
+{
+    TFrmPesquisar pesquisa(this, dmGestaoFiscal->ConexaoDados());
+    pesquisa.LabTitulo->setText(Q("Pesquisar Entidade"));
+    pesquisa.VarPesqSQL = dmGestaoFiscal->SqlPesquisaEntidades();
+    if (pesquisa.exec() != QDialog::Accepted || !pesquisa.qryPesquisa->Active() || pesquisa.qryPesquisa->IsEmpty())
+        return;
+    EdtEmpresa->setText(pesquisa.qryPesquisa->FieldByName(Q("EMPRESA")).AsString());
+    NomeEmpresa->setText(pesquisa.qryPesquisa->FieldByName(Q("NOME")).AsString());
+    if (EdtEmpresa->isEnabled())
+        EdtEmpresa->setFocus();
+    // The chosen entity's type and code, as the look-up gives them.
+    if (const auto entidade = dmGestaoFiscal->LocalizaEntidade(EdtEmpresa->text())) {
+        LTipo = entidade->Tipo;
+        m_empresa = entidade->Empresa;
+    }
+}
+
+void TfrmGestaoFiscal::cbBimestreChange()
+{
+    if (EdtEmpresa->text().trimmed().isEmpty() || cbBimestre->currentIndex() < 0)
+        return;
+    const QString bimestre = cbBimestre->currentData().toString();
+    if (!dmGestaoFiscal->VerificaLRF(LTipo, EdtEmpresa->text(), bimestre))
+        return;
+    RzPageControl1->setCurrentWidget(tsEnvia);
+    dmGestaoFiscal->AbreEnvio(m_empresa, bimestre.toInt());
+    gridEnvio->Recarrega();
+    gridCancela->Recarrega();
+    AtualizaBarra(Progresso, dmGestaoFiscal->qryEnvio->RecordCount(), 0, lblProgresso->text(), lblProgresso);
+    TransfereParametros(*dmGestaoFiscal);
+}
+
+void TfrmGestaoFiscal::TransfereParametros(TdmGestaoFiscal& dm)
+{
+    dm.FEmpresa = EdtEmpresa->text();
+    dm.FckApenasJson = ckApenasJson->isChecked();
+}
+
+void TfrmGestaoFiscal::btnenviarClick()
+{
+    if (Executando())
+        return;
+    MEMOJson->clear();
+    MEMOLog->clear();
+    HabilitaEnvio(false);
+    try {
+        const QString item = cbBimestre->currentIndex() < 0 ? QString() : cbBimestre->currentText();
+        const int mes = item.left(1).toInt();
+        const QString bimestre = cbBimestre->currentData().toString();
+        if (mes < 1 || !dmGestaoFiscal->VerificaLRF(LTipo, EdtEmpresa->text(), bimestre)) {
+            MensagemOK(Q("Nenhuma informação selecionada para envio!"), TMsgDlgType::mtInformation);
+            HabilitaEnvio(true);
+            return;
+        }
+        const TdmGestaoFiscal::TSelecao selecao = dmGestaoFiscal->Selecao();
+        dmGestaoFiscal->FMes = mes;
+        TransfereParametros(*dmGestaoFiscal);
+
+        // The send's data module, with an attachment of its own opened on the worker.
+        auto dm = std::make_unique<TdmGestaoFiscal>(ConexaoDaSessao());
+        m_ponte = new TPonteTela(this);
+        m_memoLog = std::make_unique<TMemoTela>(MEMOLog, m_ponte);
+        m_memoJson = std::make_unique<TMemoTela>(MEMOJson, m_ponte);
+        m_progresso = std::make_unique<TProgressoTela>(Progresso, lblProgresso, m_ponte);
+        m_dialogosExecucao = std::make_unique<TDialogosTela>(this, m_ponte);
+        m_aba = std::make_unique<TAbaFixa>(RzPageControl1->currentIndex());
+        TransfereParametros(*dm);
+        dm->FMes = mes;
+        dm->FPageControl = m_aba.get();
+        dm->FMEMOLog = m_memoLog.get();
+        dm->FMEMOJson = m_memoJson.get();
+        dm->FProgresso = m_progresso.get();
+        dm->FlblProgresso = m_progresso.get();
+        dm->FMensagens = m_dialogosExecucao.get();
+        dm->FMotivoDescricao = m_dialogosExecucao.get();
+        m_apenasJson = dm->FckApenasJson;
+
+        m_execucao = std::make_shared<TExecucao>();
+        m_execucao->dm = dm.get();
+        auto erro = std::make_shared<QString>();
+        auto enviado = std::make_shared<bool>(false);
+        m_thread = QThread::create([execucao = m_execucao, dono = dm.release(), selecao, erro, enviado] {
+            std::unique_ptr<TdmGestaoFiscal> dm(dono);
+            try {
+                dm->UsaSelecao(selecao);
+                *enviado = dm->EnviaJson();
+            } catch (const std::exception& e) {
+                *erro = QString::fromUtf8(e.what());
+            } catch (...) {
+                *erro = Q("Erro desconhecido");
+            }
+            // The data module and its attachment end on the thread that used them.
+            std::lock_guard<std::mutex> l(execucao->mutex);
+            execucao->dm = nullptr;
+            dm.reset();
+        });
+        m_thread->setObjectName(Q("EnvioGestaoFiscal"));
+        connect(m_thread, &QThread::finished, this, [this, erro, enviado] { FimExecucao(*erro, *enviado); });
+        m_thread->start();
+    } catch (const std::exception& e) {
+        Falha(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmGestaoFiscal::FimExecucao(const QString& erro, bool)
+{
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_execucao.reset();
+    if (!erro.isEmpty()) {
+        Falha(erro);
+    } else {
+        MostraAba(m_apenasJson ? tsLog : tsJSON, false);
+        MostraAba(m_apenasJson ? tsJSON : tsLog, true, true);
+        HabilitaEnvio(true);
+    }
+    // Every queued update of the send has been shown (they came before its end).
+    m_ponte->Encerra();
+    m_dialogosExecucao.reset();
+    m_progresso.reset();
+    m_memoJson.reset();
+    m_memoLog.reset();
+    m_aba.reset();
+    delete m_ponte;
+    m_ponte = nullptr;
+    // The list shows the report's state after the send (its ticks start again).
+    try {
+        if (dmGestaoFiscal->qryEnvio->Active()) {
+            const TdmGestaoFiscal::TSelecao s = dmGestaoFiscal->Selecao();
+            dmGestaoFiscal->AbreEnvio(s.Empresa, s.Bimestre);
+            gridEnvio->Recarrega();
+            gridCancela->Recarrega();
+        }
+    } catch (const std::exception& e) {
+        MensagemOK(QString::fromUtf8(e.what()), TMsgDlgType::mtError);
+    }
+    emit ExecucaoTerminou();
+    if (m_fecharAoTerminar) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    }
+}
+
+void TfrmGestaoFiscal::Falha(const QString& erro)
+{
+    MensagemOK(Q("Erro ao enviar informações!\r\r") + erro, TMsgDlgType::mtError);
+    MostraAba(tsLog, true, true);
+    AtualizaBarra(Progresso, 1, 1, Q("Falha durante o envio da Gestão Fiscal para o TCE!"), lblProgresso);
+    if (dmPtr())
+        dm().ShowCarregando(false, QString(), 0, 0, 12);
+    HabilitaEnvio(true);
+}
+
+// The send button and the lists, off while a send runs.
+void TfrmGestaoFiscal::HabilitaEnvio(bool aHabilita)
+{
+    btnenviar->setEnabled(aHabilita);
+    gridEnvio->setEnabled(aHabilita);
+    gridCancela->setEnabled(aHabilita);
+}
+
+void TfrmGestaoFiscal::BtnFecharClick()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TfrmGestaoFiscal::closeEvent(QCloseEvent* e)
+{
+    if (Executando()) {
+        e->ignore();
+        m_fecharAoTerminar = true;
+        m_execucao->Para();
+        return;
+    }
+    e->accept();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The fiscal-management screens' installation for the tests: the court double started, the
+// installation INI pointing the court's base URLs at it, the representative login, the year's
+// database with the fiscal-management fixtures (executive entity 1 with its court code and token,
+// legislative entity 2, both registers), the central, FireDAC and settings data modules, and a
+// signed-in user.
+#include "data/Instalacao.h"
+#include "reporting/core/EtalvorJsonPadrao.h"
+#include "tests/doubles/court/CourtDouble.h"
+#include "tests/reporting_ui/AmbienteTela.h"
+
+inline const QStringList kScriptsGestaoFiscalTela = {
+    QStringLiteral("schema/core.sql"),      QStringLiteral("schema/log.sql"),      QStringLiteral("schema/fd.sql"),
+    QStringLiteral("schema/entidades.sql"), QStringLiteral("schema/protocolo.sql"), QStringLiteral("schema/pipeline.sql"),
+    QStringLiteral("schema/gestao_fiscal.sql"), QStringLiteral("data/core.sql"), QStringLiteral("data/gestao_fiscal.sql")};
+
+struct TribunalFiscal {
+    CourtDouble court;
+    TribunalFiscal()
+    {
+        court.setRepresentante(QStringLiteral("12345678000199"), QStringLiteral("Repr3sent@nte"));
+        court.addEntidade(QStringLiteral("0101"), QStringLiteral("amb-prod-0101"));
+        court.start();
+    }
+};
+
+struct AmbienteGestaoFiscalTela : TribunalFiscal, AmbienteTela {
+    explicit AmbienteGestaoFiscalTela(DbMode mode = DbMode::Embedded)
+        : AmbienteTela(mode, kScriptsGestaoFiscalTela, iniTribunal())
+    {
+        Instalacao::Grava(QStringLiteral("RepresentanteUsuario"), QStringLiteral("12345678000199"), false);
+        Instalacao::Grava(QStringLiteral("RepresentanteSenha"), QStringLiteral("Repr3sent@nte"), true);
+        TZOMPEtalvorRequest::SetPausa([](int) {});
+        InstalaConfiguracaoEtalvor();
+        cnx().execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = '0101', TOKEN_TCE = 'amb-prod-0101' WHERE EMPRESA = 1"));
+        ZOMP_Usuario = QStringLiteral("MARIA");
+        ZOMP_Login = QStringLiteral("maria");
+    }
+    ~AmbienteGestaoFiscalTela()
+    {
+        TZOMPEtalvorRequest::SetConfiguracao({});
+        TZOMPEtalvorRequest::SetPausa({});
+    }
+    QString iniTribunal() const
+    {
+        return QStringLiteral("[ETALVOR_CONFIG]\nWebServiceProducao=") + court.baseUrl()
+               + QStringLiteral("\nWebServiceHomologacao=") + court.baseUrl() + QStringLiteral("/homolog\n");
+    }
+    // A column of the report's protocol row of an entity and bimester ("-" without a row).
+    QString protocolo(int empresa, int bimestre, const QString& coluna)
+    {
+        const Row r = cnx().selectOne(QStringLiteral("SELECT %1 FROM TCE_PROTOCOLO WHERE TABELA = 'LRF' AND CHAVE = :C "
+                                                     "AND TIPO1 = :T ORDER BY PK_TCE_PROTOCOLO")
+                                          .arg(coluna),
+                                      {{QStringLiteral("C"), QString::number(empresa)},
+                                       {QStringLiteral("T"), QString::number(bimestre)}});
+        return r.isEmpty() ? QStringLiteral("-") : dbvalue::toString(r.values.at(0));
+    }
+};

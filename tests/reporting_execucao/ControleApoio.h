@@ -5,7 +5,7 @@
 #include "data/Tdm.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 #include "tests/reporting_execucao/AmbienteExecucao.h"
-#include "tests/support/ControlesTeste.h"
+#include "tests/support/TelaTeste.h"
 #include "tests/support/ProgressoTeste.h"
 #include "tests/support/TelaTeste.h"
 

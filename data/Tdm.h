@@ -163,6 +163,10 @@ QString FiltroEntidadeUsuario(Connection& cnx, const QString& modulo, const QStr
 
 inline const QString kTipoDocRendimentoRPPS = QStringLiteral("RENDIMENTO APLICAÇÃO RPPS");
 
+// Tdm::DestravaEntidade / TravaEntidade on a connection of the caller's (a worker's own attachment).
+void DestravaEntidade(Connection& cnx, const QString& tipo, const QString& entidade);
+void TravaEntidade(Connection& cnx, const QString& tipo, const QString& entidade, const QString& data);
+
 // Session values kept at unit level, each with one writer.
 extern QString ZOMP_Login;
 extern QString ZOMP_Senha;

@@ -128,24 +128,34 @@ QStringList Tdm::grupoEntPermitidas()
 
 void Tdm::DestravaEntidade(const QString& tipo, const QString& entidade)
 {
+    ::DestravaEntidade(*Conexao, tipo, entidade);
+}
+
+void Tdm::TravaEntidade(const QString& tipo, const QString& entidade, const QString& data)
+{
+    ::TravaEntidade(*Conexao, tipo, entidade, data);
+}
+
+void DestravaEntidade(Connection& cnx, const QString& tipo, const QString& entidade)
+{
     const QString coluna = colunaTrava(tipo);
     const auto empresa = TryStrToInt(entidade.trimmed());
     if (coluna.isEmpty() || !empresa)
         return;
-    Conexao->execute(Q("UPDATE TABEMPRESA SET %1 = NULL WHERE EMPRESA = :EMPRESA AND %1 IS NOT NULL").arg(coluna),
-                     {{Q("EMPRESA"), *empresa}});
+    cnx.execute(Q("UPDATE TABEMPRESA SET %1 = NULL WHERE EMPRESA = :EMPRESA AND %1 IS NOT NULL").arg(coluna),
+                {{Q("EMPRESA"), *empresa}});
 }
 
-void Tdm::TravaEntidade(const QString& tipo, const QString& entidade, const QString& data)
+void TravaEntidade(Connection& cnx, const QString& tipo, const QString& entidade, const QString& data)
 {
     const QString coluna = colunaTrava(tipo);
     const auto empresa = TryStrToInt(entidade.trimmed());
     if (coluna.isEmpty() || !empresa || data.trimmed().isEmpty())
         return;
     // A stored date later than the new one stays: a lock date only moves forward.
-    Conexao->execute(Q("UPDATE TABEMPRESA SET %1 = :DATA WHERE EMPRESA = :EMPRESA AND (%1 IS NULL OR %1 <= :DATA)")
-                         .arg(coluna),
-                     {{Q("DATA"), dataCurta(data)}, {Q("EMPRESA"), *empresa}});
+    cnx.execute(Q("UPDATE TABEMPRESA SET %1 = :DATA WHERE EMPRESA = :EMPRESA AND (%1 IS NULL OR %1 <= :DATA)")
+                    .arg(coluna),
+                {{Q("DATA"), dataCurta(data)}, {Q("EMPRESA"), *empresa}});
 }
 
 bool Tdm::AbreConexaoAnoAnterior(const QString& AnoANT, const QString& PathAnoANT, bool MostraMSG,

@@ -15,13 +15,15 @@ const QByteArray kUserAgent = "Mozilla/5.0";
 const QString kNaoObjeto = QStringLiteral("Resposta não é um objeto JSON");
 // Time limits of the package-key request: those of the token request.
 constexpr int kConexaoChaveMs = 60000;
+constexpr int kLeituraEnvioMs = 300000;
 constexpr int kLeituraChaveMs = 65000;
 
-std::mutex g_mutex; // guards the three values below
+std::mutex g_mutex; // guards the values below
 std::shared_ptr<IZOMPEtalvorRequest> g_instancia;
 std::function<EtalvorConfiguracao()> g_configuracao;
 std::function<void(int)> g_pausa;
 int g_leituraChaveMs = kLeituraChaveMs;
+int g_leituraEnvioMs = kLeituraEnvioMs;
 
 // Every occurrence of the password, in any letter case, becomes "******".
 QString mascaraSenha(QString text, const QString& senha)
@@ -127,6 +129,12 @@ void TZOMPEtalvorRequest::SetPausa(std::function<void(int)> pausa)
     g_pausa = std::move(pausa);
 }
 
+void TZOMPEtalvorRequest::SetTempoLeituraEnvio(int ms)
+{
+    std::lock_guard lock(g_mutex);
+    g_leituraEnvioMs = ms > 0 ? ms : kLeituraEnvioMs;
+}
+
 void TZOMPEtalvorRequest::SetTempoLeituraChavePacote(int ms)
 {
     std::lock_guard lock(g_mutex);
@@ -197,7 +205,10 @@ bool TZOMPEtalvorRequest::Request(const QString& aAccesToken, const QString& aUR
         req.method = "POST";
         req.url = aURI;
         req.connectTimeoutMs = 300000;
-        req.readTimeoutMs = 300000;
+        {
+            std::lock_guard configuracao(g_mutex);
+            req.readTimeoutMs = g_leituraEnvioMs;
+        }
         req.headers = {{"AUTH_TOKEN", aAccesToken.toUtf8()}, {"Content-Type", "application/json"}};
         req.secretHeaders = {"AUTH_TOKEN"};
         req.body = aJsonStringEnvio.toUtf8();

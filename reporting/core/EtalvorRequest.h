@@ -60,6 +60,8 @@ public:
     // Longest wait without a byte moving of the package-key request (milliseconds; 0: the usual
     // 65000). Its connect time-out is 60000 ms, as the token request's.
     static void SetTempoLeituraChavePacote(int ms);
+    // The same for the post of a document (0: the usual 300000); its connect time-out stays 300000.
+    static void SetTempoLeituraEnvio(int ms);
 
     QString GetToken(const QString& aWebService, const QString& aCodigoEntidade, const QString& aTokenEntidade,
                      const QString& aUsuario, const QString& aSenha, QStringList& aMensagensRetorno) override;

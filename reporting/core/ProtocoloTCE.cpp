@@ -426,8 +426,8 @@ void TProtocoloTCE::MarcaEnvio(const QString& aTabela, qint64 aPK, const QString
     k.Tipo2 = aTIPO2;
     k.Empresa = empresa;
     TRegistroProtocolo r(m_cnx, k);
-    r.Define(Q("ENVIOU"), aEnviar == kMarcaFeito ? kMarcaSelecionado : kMarcaNao);
-    r.Define(Q("CANCELA"), aCancelar == kMarcaFeito ? kMarcaSelecionado : kMarcaNao);
+    r.Define(Q("ENVIOU"), MarcaAposSelecao(r.Texto(Q("ENVIOU")), aEnviar == kMarcaFeito));
+    r.Define(Q("CANCELA"), MarcaAposSelecao(r.Texto(Q("CANCELA")), aCancelar == kMarcaFeito));
     r.Aplica();
 }
 

@@ -155,8 +155,9 @@ public:
     explicit TProtocoloTCE(Connection& aCnx);
 
     // Sets the send and cancel marks of the row (TABELA, CHAVE, TIPO1, TIPO2, EMPRESA), appending it
-    // when missing: ENVIOU "X" when aEnviar is "S", else "N"; CANCELA likewise from aCancelar. Shows
-    // the central wait window "Aguarde..." while it works. A blank aEmpresa is an EMPRESA null.
+    // when missing: ENVIOU "X" when aEnviar is "S", else "N"; CANCELA likewise from aCancelar; a mark
+    // that is "S" stays (MarcaAposSelecao). Shows the central wait window "Aguarde..." while it works. A
+    // blank aEmpresa is an EMPRESA null.
     void MarcaEnvio(const QString& aTabela, qint64 aPK, const QString& aEnviar, const QString& aTIPO1,
                     const QString& aTIPO2, const QString& aEmpresa, const QString& aCancelar);
 

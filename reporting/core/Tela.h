@@ -1,6 +1,6 @@
 #pragma once
 // What a controller sees of its screen, so that controllers link no widgets: the text logs, the
-// message dialogs, the question for a reason and the active tab. A screen implements these with
+// message dialogs, the question for a reason, the active tab and the wait window. A screen implements these with
 // queued calls to its own thread; tests record them; a run without a screen (the scheduled
 // sending) has none, and then nothing is shown. The progress bar and label are in Progresso.h.
 #include <QString>
@@ -43,4 +43,12 @@ class IAbas {
 public:
     virtual ~IAbas() = default;
     virtual int ActivePageIndex() const = 0;
+};
+
+// The stay-on-top wait window of the central data module (ShowCarregando with no counter).
+class IAguarde {
+public:
+    virtual ~IAguarde() = default;
+    virtual void Mostra(const QString& titulo) = 0;
+    virtual void Esconde() = 0;
 };

@@ -190,9 +190,10 @@ TEST_P(CancelamentoTest, ARecordGoesThroughSelectionSendCancellationAndASecondSe
     EXPECT_TRUE(l.protocolo.MarcaCancelado(envio->PK));
     EXPECT_EQ(estado(), Q("NNNS"));
 
-    // It can be selected and sent again.
+    // It can be selected and sent again; the tick leaves the done cancel mark as it is, the new
+    // receipt clears it.
     l.protocolo.MarcaEnvio(Q("VIEWLIQ"), 31, Q("S"), QString(), QString(), Q("7"), Q("N"));
-    EXPECT_EQ(estado(), Q("SNNN"));
+    EXPECT_EQ(estado(), Q("SNNS"));
     recibo.CodigoRegistro = Q("REG-B");
     l.protocolo.GravaRecibo(liquidacoes, recibo);
     EXPECT_EQ(estado(), Q("NSNN"));

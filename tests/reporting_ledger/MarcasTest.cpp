@@ -109,10 +109,13 @@ TEST_P(MarcasTest, MarcaEnvioSetsBothMarksOfTheRowOfItsFiveColumns)
     } casos[] = {
         {"select", Q("N"), Q("N"), Q("03"), "S", "N", "X", "N"},
         {"untick a selected row", Q("X"), Q("N"), Q("03"), "N", "N", "N", "N"},
-        {"mark a sent row for cancelling", Q("S"), QVariant(), Q("03"), "N", "S", "N", "X"},
-        {"a sent row ticked again is selected again", Q("S"), Q("N"), Q("03"), "S", "N", "X", "N"},
+        // A done mark "S" is never put back to "X" or "N" by a tick.
+        {"mark a sent row for cancelling", Q("S"), QVariant(), Q("03"), "N", "S", "S", "X"},
+        {"a sent row ticked again stays sent", Q("S"), Q("N"), Q("03"), "S", "N", "S", "N"},
         {"only S selects", QVariant(), QVariant(), Q("03"), "s", "x", "N", "N"},
-        {"untick a cancel mark", Q("S"), Q("X"), Q("03"), "N", "N", "N", "N"},
+        {"untick a cancel mark of a sent row", Q("S"), Q("X"), Q("03"), "N", "N", "S", "N"},
+        {"a cancelled row ticked for sending again", Q("N"), Q("S"), Q("03"), "S", "N", "X", "S"},
+        {"a cancelled row keeps its cancel mark when unticked", Q("X"), Q("S"), Q("03"), "N", "S", "N", "S"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -1,0 +1,169 @@
+#pragma once
+// What the accounting tests share: an installation folder with the court's base URLs and the
+// representative, an accounting database made from the fixtures of the area (client MS 2025, the
+// ledger of January and December of entity 1, bank accounts, debts), the court double, the client
+// record of the exercise, the rules service of the client's state over the chart-of-accounts
+// database, and helpers to grow a month and read the ledger back.
+#include "data/CadCli.h"
+#include "data/Instalacao.h"
+#include "data/Interposers.h"
+#include "pcasp/TPCASP.h"
+#include "pcasp/TPCASPDataZOMP.h"
+#include "reporting/contabil/EtalvorJsonRegistrosContabeisParcial.h"
+#include "reporting/core/EtalvorJsonPadrao.h"
+#include "tests/doubles/court/CourtDouble.h"
+#include "tests/support/InstalacaoTeste.h"
+#include "tests/support/PlanoDeContasTeste.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace contabil_teste {
+
+inline const QString kRepresentante = QStringLiteral("12345678000199");
+inline const QString kSenhaRepresentante = QStringLiteral("Repr3sent@nte");
+inline const QString kCodigoUg = QStringLiteral("0101");
+inline const QString kToken = QStringLiteral("amb-prod-0101");
+
+inline QStringList ScriptsContabil()
+{
+    QStringList scripts;
+    for (const char* s : {"schema/core.sql", "schema/fd.sql", "schema/log.sql", "schema/pcasp_main.sql",
+                          "schema/pcasp_cc.sql", "schema/pcasp_cc_more.sql", "schema/protocolo.sql",
+                          "schema/pipeline.sql", "schema/entidades.sql", "schema/contabil.sql", "data/core.sql",
+                          "data/contabil.sql"})
+        scripts.append(QString::fromLatin1(s));
+    return scripts;
+}
+
+class Ambiente {
+public:
+    explicit Ambiente(DbMode mode)
+        : db(mode, ScriptsContabil())
+    {
+        TZOMPEtalvorRequest::SetPausa([](int) {});
+        court.setRepresentante(kRepresentante, kSenhaRepresentante);
+        court.addEntidade(kCodigoUg, kToken);
+        court.start();
+        inst.escreveIni(QStringLiteral("[ZOMP]\nano=2025\nSO_Servidor=LINUX\nCaminho_Base_Dados=") + inst.pasta()
+                        + QStringLiteral("ZOMP_8/\n[ETALVOR_CONFIG]\nWebServiceProducao=") + court.baseUrl()
+                        + QStringLiteral("\nWebServiceHomologacao=") + court.baseUrl() + QStringLiteral("/homolog\n"));
+        Instalacao::Grava(QStringLiteral("RepresentanteUsuario"), kRepresentante, false);
+        Instalacao::Grava(QStringLiteral("RepresentanteSenha"), kSenhaRepresentante, true);
+        InstalaConfiguracaoEtalvor();
+
+        cnx = db.connect();
+        cnxPlano = PlanoDeContasTeste(mode).connect();
+        cnx->execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = :C, TOKEN_TCE = :T WHERE EMPRESA = 1"),
+                     {{QStringLiteral("C"), kCodigoUg}, {QStringLiteral("T"), kToken}});
+        Exercicio(2025);
+    }
+    ~Ambiente()
+    {
+        TZOMPEtalvorRequest::SetConfiguracao({});
+        TZOMPEtalvorRequest::SetPausa({});
+        TZOMPEtalvorRequest::SetTempoLeituraEnvio(0);
+    }
+    Ambiente(const Ambiente&) = delete;
+    Ambiente& operator=(const Ambiente&) = delete;
+
+    // The client record and the rules service of another exercise year (the client stays in MS).
+    void Exercicio(int ano)
+    {
+        cnx->execute(QStringLiteral("UPDATE CADCLI SET MEXER = :A"), {{QStringLiteral("A"), QString::number(ano)}});
+        cadcli = std::make_unique<TCadCli>(cnx.get(), -1);
+        pcasp = std::make_unique<TPCASP>(QStringLiteral("MS"), QString::number(ano),
+                                         std::make_shared<TPCASPDataZOMP>(cnx.get(), cnxPlano.get()), -1);
+    }
+
+    // A part builder of this installation with the rules service of the client's state.
+    std::unique_ptr<TEtalvorJsonRegistrosContabeisParcial> Builder()
+    {
+        return std::make_unique<TEtalvorJsonRegistrosContabeisParcial>(cnx.get(), cadcli.get(), nullptr, pcasp.get());
+    }
+
+    // n entries of entity 1 in month `mes` of year `ano`, keys from `primeira`: pairs (cash account,
+    // bank account) of one event each, spread over the month's first 28 days, without control
+    // number.
+    void GeraMes(int ano, int mes, int n, int primeira)
+    {
+        cnx->execute(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                "IF (MOD(I, 2) = 0) THEN "
+                "INSERT INTO CONDIA_TCE (SEQUENCIA, DB, DATAE, EMPRESA, UG, BALCO, IE, DEBIT, CREDI, DISCRI, EVENTO, "
+                "CHAVE) VALUES (%2 + :I, 1, DATEADD(MOD(:I / 2, 28) DAY TO DATE '%3'), 1, '1', '111110100', '4', "
+                "10 + MOD(:I, 90), 0, 'Movimento ' || :I, '4.X.001', 'G' || (:I / 2)); "
+                "ELSE "
+                "INSERT INTO CONDIA_TCE (SEQUENCIA, DB, DATAE, EMPRESA, UG, BALCO, IE, DEBIT, CREDI, DISCRI, EVENTO, "
+                "CHAVE, BANCO, AGENCIA, DVAGENCIA, CONTA_XML, DVCONTA_XML, FONINDUSO, FONGRUPO, FONCODIGO) "
+                "VALUES (%2 + :I, 1, DATEADD(MOD(:I / 2, 28) DAY TO DATE '%3'), 1, '1', '111115001', '4', 0, "
+                "10 + MOD(:I - 1, 90), 'Movimento ' || :I, '4.X.001', 'G' || (:I / 2), '1', '1234', '5', '6789', "
+                "'0', '1', '500', '0000'); "
+                "I = I + 1; END END")
+                .arg(n)
+                .arg(primeira)
+                .arg(QDate(ano, mes, 1).toString(QStringLiteral("yyyy-MM-dd"))));
+    }
+
+    // Requests that carried a document (everything but token requests).
+    QList<CourtRequest> Documentos() const
+    {
+        QList<CourtRequest> r;
+        for (const CourtRequest& q : court.requests())
+            if (q.path != CourtDouble::kLoginPath)
+                r.append(q);
+        return r;
+    }
+
+    QString Valor(const QString& sql, const ParamList& p = {})
+    {
+        const Row r = cnx->selectOne(sql, p);
+        return r.isEmpty() ? QStringLiteral("-") : dbvalue::toString(r.values.at(0));
+    }
+    long long Conta(const QString& sql, const ParamList& p = {})
+    {
+        return dbvalue::toInt64(cnx->selectOne(sql, p).values.at(0));
+    }
+
+    InstalacaoTeste inst;
+    TestDatabase db;
+    CourtDouble court;
+    std::unique_ptr<Connection> cnx;
+    std::unique_ptr<Connection> cnxPlano;
+    std::unique_ptr<TCadCli> cadcli;
+    std::unique_ptr<TPCASP> pcasp;
+};
+
+// The compact document of one part, or "ERRO: " and the messages.
+inline QString Documento(TEtalvorJsonRegistrosContabeisParcial& b, const QString& mes, int entidade = 1)
+{
+    QStringList m;
+    Json::Value doc = Json::Value::object();
+    const bool ok = b.MontaJson(entidade, mes, m, doc);
+    return ok ? Json::DumpText(doc) : QStringLiteral("ERRO: ") + m.join(u'|');
+}
+
+// Expected document kept in tests/reporting_contabil/golden (no trailing line break); the name
+// without ".json".
+inline QByteArray Golden(const QString& nome)
+{
+    QFile f(QStringLiteral(VELMORASK_GOLDEN_DIR "/") + nome + QStringLiteral(".json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("missing golden file ") + nome.toUtf8();
+    QByteArray b = f.readAll();
+    while (b.endsWith('\n') || b.endsWith('\r'))
+        b.chop(1);
+    return b;
+}
+
+} // namespace contabil_teste

@@ -7,7 +7,7 @@
 #include "platform/rtl/Format.h"
 #include "reporting/contabil/DmRegistrosContabeis.h"
 #include "reporting/contabil/EtalvorJsonRegistrosContabeisParcial.h"
-#include "reporting/core/ConexaoPropria.h"
+#include "data/DmFD.h"
 #include "reporting/core/DmeTalvor.h"
 #include "reporting/core/EtalvorJsonCancelaEnvio.h"
 
@@ -179,7 +179,7 @@ TEnviaRegistrosContabeis::TEnviaRegistrosContabeis(Connection* aCnx, TCadCli* aC
 }
 
 TEnviaRegistrosContabeis::TEnviaRegistrosContabeis(const ConnectionParams& aBase, TFluxoZOMP* aFluxoZOMP)
-    : FConexaoPropria(NovaConexaoPropria(aBase, [] { return ZOMP_Usuario; }))
+    : FConexaoPropria(ConexaoPropria(aBase, NumeroDBSessao(), [] { return ZOMP_Usuario; }))
 {
     if (!aFluxoZOMP && dmPtr())
         FFluxoSessao = dm().FluxoZOMP;

@@ -10,7 +10,7 @@
 #include "platform/ui/Paineis.h"
 #include "reporting/contabil/AcertaSequencialSagres.h"
 #include "reporting/contabil/DmNumContabil.h"
-#include "reporting/core/ConexaoPropria.h"
+#include "data/DmFD.h"
 #include "ui/Form.h"
 
 #include <QCloseEvent>
@@ -281,7 +281,7 @@ void TFrmNumContabil::BtnOkClick()
     m_trabalhador = std::thread([this, base, ug, usuario, numeroDB, inicio, fim] {
         QString erro;
         try {
-            std::unique_ptr<TFDConnection> cnx = NovaConexaoPropria(base, [usuario] { return usuario; });
+            std::unique_ptr<TFDConnection> cnx = ConexaoPropria(base, NumeroDBSessao(), [usuario] { return usuario; });
             cnx->open();
             TLogDB::GetInstance(cnx.get())->logDesligado();
             TCadCli cadcli(cnx.get(), numeroDB);

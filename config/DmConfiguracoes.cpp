@@ -161,6 +161,16 @@ TdmConfiguracoes::TdmConfiguracoes(const ConnectionParams& aAtual, const Connect
     Inicializa();
 }
 
+TdmConfiguracoes::TdmConfiguracoes(const ConnectionParams& aAtual)
+    : FCnxPropria(ConexaoPropria(aAtual, NumeroDBSessao(), [] { return ZOMP_Usuario; }))
+{
+    FCnx = FCnxPropria.get();
+    FCnxPropria->open();
+    FCadCliProprio = std::make_unique<TCadCli>(FCnx, -1);
+    FCadCli = FCadCliProprio.get();
+    Inicializa();
+}
+
 TdmConfiguracoes::~TdmConfiguracoes()
 {
     FechaQry();

@@ -9,6 +9,7 @@
 // It shows nothing itself: messages and questions go through FMensagens, the code pickers through
 // FEscolheCodigo, the wait window through FAguarde. Court tokens are data to it: it never writes
 // them to a log or into a message.
+#include "config/ComparacaoProtocolos.h"
 #include "data/Interposers.h"
 #include "reporting/core/Tela.h"
 
@@ -68,6 +69,9 @@ public:
     // that runs the import), with a client record of its own; the current one connects at once
     // (a DbError when it cannot).
     TdmConfiguracoes(const ConnectionParams& aAtual, const ConnectionParams& aAnterior);
+    // An attachment of its own to the current exercise only (made on the calling thread, with the
+    // session's database number and the user's audit context): a worker that writes the comparison.
+    explicit TdmConfiguracoes(const ConnectionParams& aAtual);
     ~TdmConfiguracoes();
     TdmConfiguracoes(const TdmConfiguracoes&) = delete;
     TdmConfiguracoes& operator=(const TdmConfiguracoes&) = delete;
@@ -167,10 +171,25 @@ public:
     void CarregaInf(int aTipo, const QString& aEmpresa, VarianteComparacao aVariante = VarianteComparacao::Padrao);
     void FiltraInf(int aTipo);
     // Reads the court's spreadsheet of the open service into PROTOCOLO_XLS (rows 2 to the last,
-    // column 4 the code, column 1 the protocol); the number of rows matched.
+    // column 4 the code, column 1 the protocol) on the calling thread; the number of rows matched.
+    // A screen reads it on a worker instead (TExecucaoComparacao) and hands the result to
+    // AplicaLeitura.
     int CarregaPlanilha(const QString& aArquivo);
+    // The comparison rows that pass the current filter, as the spreadsheet is matched against them.
+    QVector<TLinhaComparacao> LinhasComparacao();
+    // Whether the open service is also matched on CODIGO2 (the record-status screen's loads).
+    bool SegundaChave() const { return FVariante == VarianteComparacao::Padrao; }
+    // Puts the protocols read into PROTOCOLO_XLS; the number of rows matched.
+    int AplicaLeitura(const TLeituraPlanilha& aLeitura);
     // The comparison step of Salvar; false when the user declined.
     bool AplicaComparacao();
+    // The ledger rows the comparison changes: rows the spreadsheet listed with a protocol that is not
+    // blank and differs (trimmed) from the stored receipt.
+    QVector<TAcertoProtocolo> AcertosDaComparacao();
+    // Writes each protocol into its ledger row (RETORNO_REGINF, ENVIOU "S"), each row applied on its
+    // own; the number of rows refused, each reported to aErros (to the message routine when null).
+    int GravaAcertos(const QVector<TAcertoProtocolo>& aAcertos, QStringList* aErros = nullptr,
+                     const TProgressoComparacao& aProgresso = {}, const std::atomic<bool>* aParar = nullptr);
     // Rows of the open comparison that the spreadsheet did not list (after CarregaPlanilha).
     int NaoListados() const { return FNaoListados; }
     void ValidaRegistros(const QString& aTipo);
@@ -211,4 +230,5 @@ private:
     std::unique_ptr<TdmeTalvor> _dm;
     qint64 FPKTipoAcao = 0;
     int FNaoListados = 0;
+    VarianteComparacao FVariante = VarianteComparacao::Padrao;
 };

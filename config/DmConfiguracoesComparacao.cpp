@@ -210,6 +210,7 @@ bool LimiteConta(const QString& aData)
 void TdmConfiguracoes::CarregaInf(int aTipo, const QString& aEmpresa, VarianteComparacao aVariante)
 {
     FTabela = TabelaDoServico(aTipo);
+    FVariante = aVariante;
     FNaoListados = 0;
     qryComparaInf->Close();
     const QString sql = SqlServico(aTipo, aVariante);
@@ -252,66 +253,118 @@ void TdmConfiguracoes::FiltraInf(int aTipo)
 
 int TdmConfiguracoes::CarregaPlanilha(const QString& aArquivo)
 {
-    const Planilha p = Planilha::AbreXls(aArquivo);
-    const bool aditamento = FTabela == Q("CONTRATOSADITAMENTO");
-    const QString campo = aditamento ? Q("TERMOTCE") : Q("CODIGO");
-    int encontrados = 0;
+    return AplicaLeitura(LePlanilhaComparacao(aArquivo, FTabela, SegundaChave(), LinhasComparacao()));
+}
+
+QVector<TLinhaComparacao> TdmConfiguracoes::LinhasComparacao()
+{
+    QVector<TLinhaComparacao> linhas;
+    if (!qryComparaInf->Active())
+        return linhas;
+    qryComparaInf->CheckBrowseMode();
+    Field* codigo2 = qryComparaInf->FindField(Q("CODIGO2"));
+    Field* termo = qryComparaInf->FindField(Q("TERMOTCE"));
     qryComparaInf->DisableControls();
-    for (int linha = 2; linha <= p.Linhas(); ++linha) {
-        const QString codigo = p.Texto(linha, 4);
-        const QString protocolo = p.Texto(linha, 1);
-        if (FTabela == Q("CONTRATOS") && codigo.contains(u'(') && codigo.contains(u')') && codigo.size() > 11)
+    for (qryComparaInf->First(); !qryComparaInf->Eof(); qryComparaInf->Next()) {
+        TLinhaComparacao l;
+        l.pk = qryComparaInf->FieldByName(Q("PK_TCE_PROTOCOLO")).AsLargeInt();
+        l.codigo = qryComparaInf->FieldByName(Q("CODIGO")).AsString();
+        l.codigo2 = codigo2 ? codigo2->AsString() : QString();
+        l.termo = termo ? termo->AsString() : QString();
+        linhas.append(l);
+    }
+    qryComparaInf->First();
+    qryComparaInf->EnableControls();
+    return linhas;
+}
+
+int TdmConfiguracoes::AplicaLeitura(const TLeituraPlanilha& aLeitura)
+{
+    int encontrados = 0;
+    FNaoListados = 0;
+    qryComparaInf->DisableControls();
+    for (qryComparaInf->First(); !qryComparaInf->Eof(); qryComparaInf->Next()) {
+        const auto it = aLeitura.protocolos.constFind(qryComparaInf->FieldByName(Q("PK_TCE_PROTOCOLO")).AsLargeInt());
+        if (it == aLeitura.protocolos.constEnd()) {
+            if (qryComparaInf->RowUpdateStatus() == UpdateStatus::Unmodified)
+                ++FNaoListados;
             continue;
-        if (!qryComparaInf->Locate({campo}, {codigo}))
-            continue;
+        }
         qryComparaInf->Edit();
-        qryComparaInf->FieldByName(Q("PROTOCOLO_XLS")).SetValue(protocolo);
+        qryComparaInf->FieldByName(Q("PROTOCOLO_XLS")).SetValue(it.value());
         qryComparaInf->Post();
         ++encontrados;
     }
-    qryComparaInf->EnableControls();
-    FNaoListados = 0;
-    for (qryComparaInf->First(); !qryComparaInf->Eof(); qryComparaInf->Next())
-        if (qryComparaInf->RowUpdateStatus() == UpdateStatus::Unmodified)
-            ++FNaoListados;
     qryComparaInf->First();
+    qryComparaInf->EnableControls();
     return encontrados;
 }
 
-// Writes the spreadsheet's protocols into the ledger rows it listed (the rows whose PROTOCOLO_XLS
-// was posted). A row the spreadsheet did not list keeps its receipt.
-bool TdmConfiguracoes::AplicaComparacao()
+QVector<TAcertoProtocolo> TdmConfiguracoes::AcertosDaComparacao()
 {
-    if (!Pergunta(Q("Deseja acertar os protocolos de acordo com o XLS do e-Talvor ?"), false))
-        return false;
+    QVector<TAcertoProtocolo> acertos;
     qryComparaInf->CheckBrowseMode();
-    qryProtocoloTCE->Close();
-    qryProtocoloTCE->SetSQL(Q("SELECT PK_TCE_PROTOCOLO, RETORNO_REGINF, ENVIOU FROM TCE_PROTOCOLO WHERE PK_TCE_PROTOCOLO = :PK"));
+    qryComparaInf->DisableControls();
     for (qryComparaInf->First(); !qryComparaInf->Eof(); qryComparaInf->Next()) {
         if (qryComparaInf->RowUpdateStatus() == UpdateStatus::Unmodified)
             continue;
         const QString xls = qryComparaInf->FieldByName(Q("PROTOCOLO_XLS")).AsString();
-        if (qryComparaInf->FieldByName(Q("RETORNO_REGINF")).AsString().trimmed() == xls.trimmed())
+        if (xls.trimmed().isEmpty()
+            || qryComparaInf->FieldByName(Q("RETORNO_REGINF")).AsString().trimmed() == xls.trimmed())
             continue;
+        acertos.append({qryComparaInf->FieldByName(Q("PK_TCE_PROTOCOLO")).AsLargeInt(), xls});
+    }
+    qryComparaInf->First();
+    qryComparaInf->EnableControls();
+    return acertos;
+}
+
+// Writes the spreadsheet's protocols into the ledger rows it listed (the rows whose PROTOCOLO_XLS
+// was posted) with a protocol. A row the spreadsheet did not list, or listed without a protocol,
+// keeps its receipt.
+bool TdmConfiguracoes::AplicaComparacao()
+{
+    if (!Pergunta(Q("Deseja acertar os protocolos de acordo com o XLS do e-Talvor ?"), false))
+        return false;
+    GravaAcertos(AcertosDaComparacao());
+    return true;
+}
+
+int TdmConfiguracoes::GravaAcertos(const QVector<TAcertoProtocolo>& aAcertos, QStringList* aErros,
+                                   const TProgressoComparacao& aProgresso, const std::atomic<bool>* aParar)
+{
+    int recusados = 0;
+    qryProtocoloTCE->Close();
+    qryProtocoloTCE->SetSQL(Q("SELECT PK_TCE_PROTOCOLO, RETORNO_REGINF, ENVIOU FROM TCE_PROTOCOLO WHERE PK_TCE_PROTOCOLO = :PK"));
+    for (int i = 0; i < aAcertos.size(); ++i) {
+        if (aParar && *aParar)
+            break;
+        if (aProgresso)
+            aProgresso(i + 1, static_cast<int>(aAcertos.size()));
+        const TAcertoProtocolo& a = aAcertos.at(i);
         try {
             qryProtocoloTCE->Close();
-            qryProtocoloTCE->ParamByName(Q("PK")).SetValue(qryComparaInf->FieldByName(Q("PK_TCE_PROTOCOLO")).Value());
+            qryProtocoloTCE->ParamByName(Q("PK")).SetValue(a.pk);
             qryProtocoloTCE->Open();
             if (qryProtocoloTCE->IsEmpty())
                 continue;
             qryProtocoloTCE->FieldByName(Q("PK_TCE_PROTOCOLO")).InKey = true;
             qryProtocoloTCE->Edit();
-            qryProtocoloTCE->FieldByName(Q("RETORNO_REGINF")).SetValue(xls);
-            qryProtocoloTCE->FieldByName(Q("ENVIOU")).SetValue(xls.trimmed().isEmpty() ? Q("N") : Q("S"));
+            qryProtocoloTCE->FieldByName(Q("RETORNO_REGINF")).SetValue(a.protocolo);
+            qryProtocoloTCE->FieldByName(Q("ENVIOU")).SetValue(a.protocolo.trimmed().isEmpty() ? Q("N") : Q("S"));
             qryProtocoloTCE->Post();
             qryProtocoloTCE->ApplyUpdates();
         } catch (const DbError& e) {
+            ++recusados;
             ++Erros;
-            TrataErroBanco(e.message());
+            if (aErros)
+                aErros->append(e.message());
+            else
+                TrataErroBanco(e.message());
         }
     }
     qryProtocoloTCE->Close();
-    return true;
+    return recusados;
 }
 
 void TdmConfiguracoes::ValidaRegistros(const QString& aTipo)

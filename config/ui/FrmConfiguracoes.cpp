@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include "config/ui/ComparacaoTela.h"
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -237,6 +238,7 @@ TfrmConfiguracoes::TfrmConfiguracoes(QWidget* parent)
 TfrmConfiguracoes::~TfrmConfiguracoes()
 {
     ParaImportacao();
+    FComparacao.Para();
     for (TZOMPDBGridUso* g : {grdTipoAcao, grdEntidades, grdUnidades, grdRetencoes, grdEmpenhoOR, grdResponsaveis, grdCompara})
         g->SetDataSet(nullptr);
 }
@@ -480,6 +482,10 @@ void TfrmConfiguracoes::CriaCompara()
     btnCarregaXLS = new QPushButton(Q("Carrega XLS"), tsCompara);
     btnCarregaXLS->setObjectName(Q("btnCarregaXLS"));
     topo->addWidget(btnCarregaXLS);
+    pbCompara = new QProgressBar(tsCompara);
+    pbCompara->setObjectName(Q("pbCompara"));
+    pbCompara->setValue(0);
+    topo->addWidget(pbCompara);
     l->insertLayout(0, topo);
     grdCompara->Modelo()->SetColunas({{Q("TABELA"), Q("Tabela")},
                                       {Q("EMPRESA"), Q("Empresa")},
@@ -1000,19 +1006,22 @@ void TfrmConfiguracoes::SaiEmpresaCompara()
 
 void TfrmConfiguracoes::btnCarregaXLSClick()
 {
-    if (!_dmConfiguracoes->qryComparaInf->Active())
+    if (!_dmConfiguracoes->qryComparaInf->Active() || FComparacao.Rodando())
         return;
-    const QString arquivo = QFileDialog::getOpenFileName(this, QString(), QString(), Q("*.xls"));
+    const QString arquivo = EscolheXls(this);
     if (arquivo.isEmpty())
         return;
-    try {
-        _dmConfiguracoes->CarregaPlanilha(arquivo);
-    } catch (...) {
-        TrataExcecaoAtual(this);
-        return;
-    }
-    grdCompara->Recarrega();
-    MensagemOK(Q("Comparação concluída!"), TMsgDlgType::mtInformation);
+    btnCarregaXLS->setEnabled(false);
+    LePlanilhaNaTela(this, FComparacao, *_dmConfiguracoes, arquivo, pbCompara, [this](const QString& erro) {
+        FComparacao.Aguarda();
+        btnCarregaXLS->setEnabled(true);
+        if (!erro.isEmpty()) {
+            MensagemOK(erro, TMsgDlgType::mtError);
+            return;
+        }
+        grdCompara->Recarrega();
+        MensagemOK(Q("Comparação concluída!"), TMsgDlgType::mtInformation);
+    });
 }
 
 // ---- Import -----------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // tokens (shown masked), the responsible persons, the commitment categories; on the installation
 // server it carries the automatic-send schedule, and from exercise 2026 on the import of the
 // previous exercise's receipts, which runs on a worker thread with attachments of its own.
+#include "config/ComparacaoProtocolos.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QThread>
@@ -114,6 +116,7 @@ public:
     QLabel* lblEmpresaCompara;
     QComboBox* cbServico;
     QPushButton* btnCarregaXLS;
+    QProgressBar* pbCompara; // the comparison's progress
 
     // "Importação"
     QCheckBox* ckConvenios;
@@ -143,6 +146,7 @@ public:
     void SaiEmpresaEmp();
     void SaiEmpresaCompara();
     void btnCarregaXLSClick();
+    bool Comparando() const { return FComparacao.Rodando(); }
     void btnIniciarClick();
     // Whether an import is running (the worker thread).
     bool Importando() const;
@@ -170,6 +174,7 @@ private:
     std::unique_ptr<TdmConfiguracoes> _dmConfiguracoes;
     std::unique_ptr<TDMExecucaoOrcamentaria> _dmExecucao;
     QPointer<QThread> FThreadImportacao;
+    TExecucaoComparacao FComparacao;
     TdmConfiguracoes* FImportacao = nullptr; // the module of the running import (its thread's)
     bool FEditandoPessoa = false;
     bool FInserindoPessoa = false;

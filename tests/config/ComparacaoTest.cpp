@@ -4,6 +4,9 @@
 #include "data/Interposers.h"
 
 #include <QCoreApplication>
+#include <QSet>
+#include <QThread>
+#include <mutex>
 
 using namespace config_teste;
 
@@ -248,6 +251,87 @@ TEST_P(PlanilhaContratosTest, RecusarAPerguntaNaoGravaNada)
               QStringLiteral("N"));
     // A spreadsheet that cannot be read raises; nothing is written.
     EXPECT_THROW(m.CarregaPlanilha(Fixture(QStringLiteral("sheets/nao-existe.xls"))), PlanilhaErro);
+}
+
+// The comparison away from the caller's thread: the spreadsheet read on a worker with progress,
+// the receipts written on another worker through an attachment of its own.
+TEST_P(PlanilhaContratosTest, NumaThreadComProgressoEConexaoPropria)
+{
+    Base b(GetParam());
+    for (const char* sql : {
+             "INSERT INTO CONTRATOS (PK_CONTRATOS, DB, EMPRESA, ANO, CONTRATONUM, CODIGO) VALUES (1, 1, 1, 2025, '15', '00015250001')",
+             "INSERT INTO CONTRATOS (PK_CONTRATOS, DB, EMPRESA, ANO, CONTRATONUM, CODIGO) VALUES (2, 1, 1, 2024, '7', 'CT-2024-07')",
+             "INSERT INTO CONTRATOS (PK_CONTRATOS, DB, EMPRESA, ANO, CONTRATONUM, CODIGO) VALUES (4, 1, 1, 2024, '1', 'CT-NUM')",
+         })
+        b.Executa(QString::fromUtf8(sql));
+    const qint64 listado = b.Protocolo(QStringLiteral("CONTRATOS"), 1, {}, {}, QStringLiteral("X"));
+    const qint64 igual = b.Protocolo(QStringLiteral("CONTRATOS"), 2, {}, QStringLiteral(" P-200 "), QStringLiteral("N"));
+    const qint64 numero = b.Protocolo(QStringLiteral("CONTRATOS"), 4, {}, {}, QStringLiteral("N"));
+    TdmConfiguracoes m(b.cnx.get(), b.cadcli.get(), nullptr);
+    m.CarregaInf(1, QStringLiteral("1"));
+
+    const Qt::HANDLE principal = QThread::currentThreadId();
+    std::mutex trava;
+    QSet<Qt::HANDLE> threads;
+    QList<std::pair<int, int>> passos;
+    const auto progresso = [&](int feitas, int total) {
+        std::lock_guard<std::mutex> g(trava);
+        threads.insert(QThread::currentThreadId());
+        passos.append({feitas, total});
+    };
+    TExecucaoComparacao execucao;
+    TLeituraPlanilha leitura;
+    QString erro = QStringLiteral("<não terminou>");
+    execucao.LePlanilha(Fixture(QStringLiteral("sheets/protocolos_contratos.xls")), m.FTabela, m.SegundaChave(),
+                        m.LinhasComparacao(), progresso, [&](const TLeituraPlanilha& l, const QString& e) {
+                            leitura = l;
+                            erro = e;
+                        });
+    execucao.Aguarda();
+    EXPECT_EQ(erro, QString());
+    EXPECT_EQ(leitura.linhasLidas, 5);
+    EXPECT_EQ(passos.size(), 5);
+    EXPECT_EQ(passos.constLast(), std::make_pair(5, 5));
+    EXPECT_EQ(threads.size(), 1);
+    EXPECT_FALSE(threads.contains(principal)) << "the spreadsheet is read on the worker";
+    EXPECT_EQ(m.AplicaLeitura(leitura), 3);
+
+    const QVector<TAcertoProtocolo> acertos = m.AcertosDaComparacao();
+    ASSERT_EQ(acertos.size(), 2) << "the row equal but for blanks is not rewritten";
+    threads.clear();
+    passos.clear();
+    int recusados = -1;
+    execucao.GravaAcertos(b.db.params(), acertos, progresso, [&](int n, const QStringList&, const QString& e) {
+        recusados = n;
+        erro = e;
+        // The worker's own attachment is a second one to the database.
+        if (QThread::currentThreadId() != principal)
+            threads.insert(nullptr);
+    });
+    execucao.Aguarda();
+    EXPECT_EQ(erro, QString());
+    EXPECT_EQ(recusados, 0);
+    EXPECT_EQ(passos.constLast(), std::make_pair(2, 2));
+    EXPECT_FALSE(threads.contains(principal));
+    EXPECT_TRUE(threads.contains(nullptr));
+    auto linha = [&b](qint64 pk) {
+        return b.Valor(QStringLiteral("SELECT COALESCE(RETORNO_REGINF, '') || '|' || ENVIOU FROM TCE_PROTOCOLO "
+                                      "WHERE PK_TCE_PROTOCOLO = :PK"),
+                       {{QStringLiteral("PK"), pk}});
+    };
+    EXPECT_EQ(linha(listado), QStringLiteral("P-100|S"));
+    EXPECT_EQ(linha(igual), QStringLiteral(" P-200 |N"));
+    EXPECT_EQ(linha(numero), QStringLiteral("12345|S"));
+
+    // A file that cannot be read ends the step with its text; nothing is matched.
+    execucao.LePlanilha(Fixture(QStringLiteral("sheets/nao-existe.xls")), m.FTabela, true, m.LinhasComparacao(), {},
+                        [&](const TLeituraPlanilha& l, const QString& e) {
+                            leitura = l;
+                            erro = e;
+                        });
+    execucao.Aguarda();
+    EXPECT_TRUE(erro.contains(QStringLiteral("nao-existe.xls"))) << erro.toStdString();
+    EXPECT_TRUE(leitura.protocolos.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, PlanilhaContratosTest, ::testing::ValuesIn(TestDatabase::modes()),

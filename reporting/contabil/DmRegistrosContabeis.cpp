@@ -6,6 +6,7 @@
 #include "data/Tdm.h"
 #include "platform/rtl/Format.h"
 #include "reporting/contabil/AcertaSequencialSagres.h"
+#include "reporting/contabil/RelatorioContabil.h"
 #include "reporting/contabil/SqlContabil.h"
 #include "reporting/core/ProtocoloTCE.h"
 
@@ -248,4 +249,6 @@ void TdmRegistrosContabeis::PreparaImpressao()
     }
     if (ImprimeMonitor)
         ImprimeMonitor(Monitor, *qryMonitorContabil);
+    else
+        dm().RBPrint(ppMonitorContabil(Monitor), qryMonitorContabil.get());
 }

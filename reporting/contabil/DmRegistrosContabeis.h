@@ -54,7 +54,8 @@ public:
     QString FedtGrupo;                         // monitor: entity group code
     IMensagens* FMensagens = nullptr;          // the message dialogs
     IAguarde* FAguarde = nullptr;              // the wait window
-    // Prints the monitor report from qryMonitorContabil (the reports area installs it).
+    // Prints the monitor report from qryMonitorContabil in place of ppMonitorContabil through
+    // Tdm::RBPrint (tests record it).
     std::function<void(const TRelatorioMonitorContabil&, DataSet&)> ImprimeMonitor;
 
     // ---- Data sets (parameter EMPRESA) --------------------------------------------------------------
@@ -72,7 +73,7 @@ public:
     // Locks the entity's diary up to the end of month aMes (1 when no number) of the exercise; an
     // earlier date than the stored one changes nothing. Errors are shown, not raised.
     void TRAVA_DIARIO(const QString& aEmpresa, const QString& aMes);
-    // Opens qryMonitorContabil for the monitor filters and prints it through ImprimeMonitor; without
+    // Opens qryMonitorContabil for the monitor filters and prints it (ppMonitorContabil); without
     // rows, the message "Nenhum registro encontrado para os filtros informados.".
     void PreparaImpressao();
 

@@ -3,6 +3,7 @@
 // while it lives.
 #include "reporting/contabil/ui/NumContabil.h"
 
+#include "tests/reporting_contabil_ui/ScriptsContabil.h"
 #include "tests/reporting_ui/AmbienteTela.h"
 #include "tests/support/ui/TelaTeste.h"
 
@@ -17,10 +18,7 @@
 namespace {
 #define Q QStringLiteral
 
-const QStringList kScripts = {Q("schema/core.sql"),         Q("schema/fd.sql"),          Q("schema/log.sql"),
-                              Q("schema/pcasp_main.sql"),   Q("schema/pcasp_cc.sql"),    Q("schema/pcasp_cc_more.sql"),
-                              Q("schema/protocolo.sql"),    Q("schema/pipeline.sql"),    Q("schema/entidades.sql"),
-                              Q("schema/contabil.sql"),     Q("data/core.sql"),          Q("data/contabil.sql")};
+const QStringList& kScripts = kScriptsContabil;
 
 class NumContabilTest : public ::testing::TestWithParam<DbMode> {};
 

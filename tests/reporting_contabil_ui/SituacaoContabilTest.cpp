@@ -2,6 +2,7 @@
 // and the report ppMonitorContabil printed for each scope and read back from its PDF.
 #include "reporting/contabil/ui/SituacaoContabil.h"
 
+#include "tests/reporting_contabil_ui/ScriptsContabil.h"
 #include "tests/reporting_ui/AmbienteTela.h"
 #include "tests/support/MotorPDFTeste.h"
 #include "tests/support/ui/TelaTeste.h"
@@ -18,10 +19,7 @@
 namespace {
 #define Q QStringLiteral
 
-const QStringList kScripts = {Q("schema/core.sql"),       Q("schema/fd.sql"),       Q("schema/log.sql"),
-                              Q("schema/pcasp_main.sql"), Q("schema/pcasp_cc.sql"), Q("schema/pcasp_cc_more.sql"),
-                              Q("schema/protocolo.sql"),  Q("schema/pipeline.sql"), Q("schema/entidades.sql"),
-                              Q("schema/contabil.sql"),   Q("data/core.sql"),       Q("data/contabil.sql")};
+const QStringList& kScripts = kScriptsContabil;
 
 class SituacaoContabilTest : public ::testing::TestWithParam<DbMode> {
 protected:

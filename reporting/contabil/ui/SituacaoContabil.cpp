@@ -2,10 +2,7 @@
 
 #include "data/Tdm.h"
 #include "data/ui/FuncoesGeraisUi.h"
-#include "data/ui/Pesquisar.h"
-#include "platform/db/Query.h"
-#include "reporting/core/ui/LocalizaEmpGrupo.h"
-#include "reporting/execucao/FiltrosMonitor.h"
+#include "reporting/execucao/ui/EscopoMonitor.h"
 #include "ui/Form.h"
 
 #include <QButtonGroup>
@@ -41,30 +38,6 @@ QGroupBox* Opcoes(QWidget* pai, const QString& titulo, const QString& nome, cons
     return caixa;
 }
 
-// A look-up panel: search button, caption, code field and name label "???"; hidden at start.
-QWidget* Painel(QWidget* pai, const QString& nome, const QString& dica, const QString& legenda, const QString& nomeRotulo,
-                const QString& nomeCampo, const QString& nomeBotao, QToolButton*& botao, QLabel*& rotulo, QLineEdit*& campo)
-{
-    auto* p = new QWidget(pai);
-    p->setObjectName(nome);
-    auto* l = new QHBoxLayout(p);
-    l->setContentsMargins(0, 0, 0, 0);
-    botao = new QToolButton(p);
-    botao->setObjectName(nomeBotao);
-    botao->setText(Q("..."));
-    botao->setToolTip(dica);
-    l->addWidget(botao);
-    l->addWidget(new QLabel(legenda, p));
-    campo = new QLineEdit(p);
-    campo->setObjectName(nomeCampo);
-    l->addWidget(campo);
-    rotulo = new QLabel(Q("???"), p);
-    rotulo->setObjectName(nomeRotulo);
-    l->addWidget(rotulo, 1);
-    p->hide();
-    return p;
-}
-
 const char* const kMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
                               "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
 } // namespace
@@ -72,10 +45,11 @@ const char* const kMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "M
 TfrmSituacaoContabil::TfrmSituacaoContabil(QWidget* parent, std::unique_ptr<TdmRegistrosContabeis> dm)
     : QDialog(parent)
     , m_dm(dm ? std::move(dm) : std::make_unique<TdmRegistrosContabeis>())
+    , m_dialogos(this)
 {
     setObjectName(Q("frmSituacaoContabil"));
     TForm::Adota(this, Q("TfrmSituacaoContabil"));
-    m_dm->FMensagens = this;
+    m_dm->FMensagens = &m_dialogos;
 
     auto* geral = new QVBoxLayout(this);
     lblTitulo = new QLabel(Q("Monitor de Registro(Contabil)"), this);
@@ -94,12 +68,18 @@ TfrmSituacaoContabil::TfrmSituacaoContabil(QWidget* parent, std::unique_ptr<TdmR
     geral->addLayout(periodo);
 
     geral->addWidget(Opcoes(this, Q("Situação"), Q("rgSituacao"), {Q("Todos"), Q("Enviado"), Q("Não Enviado")}, 3, rgSituacao));
-    geral->addWidget(Opcoes(this, QString(), Q("REntidade"), {Q("Consolidado"), Q("Entidade"), Q("Grupo")}, 3, REntidade));
-
-    pnlEntidade = Painel(this, Q("pnlEntidade"), Q("Consulta tabela de Entidades"), Q("Entidade"), Q("LABELEMPRESA"),
-                         Q("edtempresa"), Q("spEntidade"), spEntidade, LABELEMPRESA, edtempresa);
-    pnlGrupo = Painel(this, Q("pnlGrupo"), Q("Consulta tabela de Grupo de Entidades"), Q("Grupo de Entidade"), Q("LBLGRUPO"),
-                      Q("edgrupo"), Q("spGrupo"), spGrupo, LBLGRUPO, edgrupo);
+    m_escopo = new TEscopoMonitor(this, [this]() -> Connection& { return m_dm->Conexao(); },
+                                  {Q("Consolidado"), Q("Entidade"), Q("Grupo")}, Q("spEntidade"), Q("spGrupo"));
+    geral->addWidget(m_escopo->caixa);
+    REntidade = m_escopo->REntidade;
+    pnlEntidade = m_escopo->pnlEntidade;
+    spEntidade = m_escopo->btnEmpresa;
+    LABELEMPRESA = m_escopo->LABELEMPRESA;
+    edtempresa = m_escopo->edtempresa;
+    pnlGrupo = m_escopo->pnlGrupo;
+    spGrupo = m_escopo->btnGrupo;
+    LBLGRUPO = m_escopo->LBLGRUPO;
+    edgrupo = m_escopo->edgrupo;
     geral->addWidget(pnlEntidade);
     geral->addWidget(pnlGrupo);
 
@@ -115,13 +95,8 @@ TfrmSituacaoContabil::TfrmSituacaoContabil(QWidget* parent, std::unique_ptr<TdmR
     botoes->addWidget(BtnSair);
     geral->addLayout(botoes);
 
-    connect(REntidade, &QButtonGroup::idClicked, this, [this](int) { REntidadeClick(); });
-    connect(spEntidade, &QToolButton::clicked, this, &TfrmSituacaoContabil::spEntidadeClick);
-    connect(spGrupo, &QToolButton::clicked, this, &TfrmSituacaoContabil::spGrupoClick);
     connect(BtnImprimir, &QPushButton::clicked, this, &TfrmSituacaoContabil::BtnImprimirClick);
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
-    edtempresa->installEventFilter(this);
-    edgrupo->installEventFilter(this);
 
     if (parent)
         move(parent->window()->geometry().center() - rect().center());
@@ -130,74 +105,29 @@ TfrmSituacaoContabil::TfrmSituacaoContabil(QWidget* parent, std::unique_ptr<TdmR
 
 TfrmSituacaoContabil::~TfrmSituacaoContabil() = default;
 
-bool TfrmSituacaoContabil::eventFilter(QObject* objeto, QEvent* evento)
-{
-    // Leaving a field by focus: its look-up runs after the focus has moved.
-    if (evento->type() == QEvent::FocusOut) {
-        if (objeto == edtempresa && pnlEntidade->isVisible())
-            QMetaObject::invokeMethod(this, &TfrmSituacaoContabil::edtempresaExit, Qt::QueuedConnection);
-        else if (objeto == edgrupo && pnlGrupo->isVisible())
-            QMetaObject::invokeMethod(this, &TfrmSituacaoContabil::edgrupoExit, Qt::QueuedConnection);
-    }
-    return QDialog::eventFilter(objeto, evento);
-}
-
 void TfrmSituacaoContabil::REntidadeClick()
 {
-    const int escopo = REntidade->checkedId();
-    pnlEntidade->setVisible(escopo == 1);
-    pnlGrupo->setVisible(escopo == 2);
-    if (escopo != 1)
-        edtempresa->clear();
-    if (escopo != 2)
-        edgrupo->clear();
+    m_escopo->REntidadeClick();
 }
 
 void TfrmSituacaoContabil::edtempresaExit()
 {
-    if (const std::optional<QString> nome = execucao::NomeEntidadeMonitor(m_dm->Conexao(), edtempresa->text())) {
-        LABELEMPRESA->setText(*nome);
-        return;
-    }
-    LABELEMPRESA->clear();
-    spEntidadeClick();
+    m_escopo->edtempresaExit();
 }
 
 void TfrmSituacaoContabil::spEntidadeClick()
 {
-    TFrmPesquisar pesquisa(this, &m_dm->Conexao());
-    pesquisa.LabTitulo->setText(Q("Pesquisar Entidade"));
-    pesquisa.VarPesqSQL = execucao::SqlPesquisaEntidadeMonitor();
-    if (pesquisa.exec() == QDialog::Accepted && pesquisa.qryPesquisa->Active() && !pesquisa.qryPesquisa->IsEmpty()) {
-        edtempresa->setText(pesquisa.qryPesquisa->FieldByName(Q("EMPRESA")).AsString());
-        LABELEMPRESA->setText(pesquisa.qryPesquisa->FieldByName(Q("NOME")).AsString());
-    }
-    if (edtempresa->isEnabled())
-        edtempresa->setFocus();
+    m_escopo->PesquisaEntidade();
 }
 
 void TfrmSituacaoContabil::edgrupoExit()
 {
-    if (edgrupo->text().trimmed().isEmpty())
-        return;
-    if (const std::optional<QString> descricao = execucao::DescricaoGrupoMonitor(m_dm->Conexao(), edgrupo->text())) {
-        LBLGRUPO->setText(*descricao);
-        return;
-    }
-    edgrupo->clear();
-    LBLGRUPO->clear();
-    spGrupoClick();
+    m_escopo->edgrupoExit();
 }
 
 void TfrmSituacaoContabil::spGrupoClick()
 {
-    TFLocalizaEmpGrupo busca(this);
-    if (busca.exec() == QDialog::Accepted && !busca.cdsLocGrupo().IsEmpty()) {
-        edgrupo->setText(busca.cdsLocGrupo().FieldByName(Q("grupo")).AsString());
-        LBLGRUPO->setText(busca.cdsLocGrupo().FieldByName(Q("descricao")).AsString());
-    }
-    if (edgrupo->isEnabled())
-        edgrupo->setFocus();
+    m_escopo->PesquisaGrupo();
 }
 
 void TfrmSituacaoContabil::BtnImprimirClick()
@@ -208,20 +138,6 @@ void TfrmSituacaoContabil::BtnImprimirClick()
     d.FrgSituacao = rgSituacao->checkedId();
     d.FedtEmpresa = edtempresa->text();
     d.FedtGrupo = edgrupo->text();
-    // A group's report is headed by the group, never by an entity name left from before.
-    d.Monitor.lblPrefeitura = REntidade->checkedId() == 2 && !edgrupo->text().trimmed().isEmpty() ? LBLGRUPO->text()
-                                                                                                    : LABELEMPRESA->text();
+    d.Monitor.lblPrefeitura = m_escopo->Cabecalho();
     d.PreparaImpressao();
-}
-
-void TfrmSituacaoContabil::Mensagem(const QString& texto, TTipoMensagem tipo)
-{
-    MensagemOK(texto, tipo == TTipoMensagem::Erro    ? TMsgDlgType::mtError
-                      : tipo == TTipoMensagem::Aviso ? TMsgDlgType::mtWarning
-                                                     : TMsgDlgType::mtInformation);
-}
-
-bool TfrmSituacaoContabil::Pergunta(const QString& texto)
-{
-    return ::Pergunta(texto, TMsgDlgType::mtConfirmation, mbYesNo, mbYes) == mrYes;
 }

@@ -5,7 +5,7 @@
 // monitor data and prints ppMonitorContabil (or says that nothing matched). The accounting send
 // screen opens it modally.
 #include "reporting/contabil/DmRegistrosContabeis.h"
-#include "reporting/core/Tela.h"
+#include "reporting/core/ui/TelaControlador.h"
 
 #include <QDialog>
 
@@ -18,8 +18,9 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
+class TEscopoMonitor;
 
-class TfrmSituacaoContabil : public QDialog, public IMensagens {
+class TfrmSituacaoContabil : public QDialog {
     Q_OBJECT
 public:
     // dm: the dialog's data module (a new one on the session's connection when null).
@@ -34,10 +35,6 @@ public:
     void edgrupoExit();
     void spGrupoClick();
     void BtnImprimirClick();
-
-    // IMensagens: the data module's messages.
-    void Mensagem(const QString& texto, TTipoMensagem tipo) override;
-    bool Pergunta(const QString& texto) override;
 
     QLabel* lblTitulo;
     QComboBox* cbPeriodo;
@@ -54,9 +51,8 @@ public:
     QPushButton* BtnImprimir;
     QPushButton* BtnSair;
 
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
 private:
     std::unique_ptr<TdmRegistrosContabeis> m_dm;
+    TDialogosTela m_dialogos;
+    TEscopoMonitor* m_escopo;
 };

@@ -7,7 +7,7 @@
 #include "platform/ui/EvDateEdit.h"
 #include "reporting/core/ui/LocalizaEmpGrupo.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
-#include "reporting/execucao/FiltrosMonitor.h"
+#include "reporting/execucao/ui/EscopoMonitor.h"
 #include "ui/Form.h"
 
 #include <QButtonGroup>
@@ -40,29 +40,6 @@ QGroupBox* Opcoes(QWidget* pai, const QString& titulo, const QString& nome, cons
     }
     grupo->button(0)->setChecked(true);
     return caixa;
-}
-
-// A look-up panel: search button, caption, name label "???" and code field.
-QWidget* Painel(QWidget* pai, const QString& nome, const QString& dica, const QString& legenda, const QString& nomeRotulo,
-                const QString& nomeCampo, QToolButton*& botao, QLabel*& rotulo, QLineEdit*& campo)
-{
-    auto* p = new QWidget(pai);
-    p->setObjectName(nome);
-    auto* l = new QHBoxLayout(p);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new QLabel(legenda, p));
-    campo = new QLineEdit(p);
-    campo->setObjectName(nomeCampo);
-    l->addWidget(campo);
-    botao = new QToolButton(p);
-    botao->setText(Q("..."));
-    botao->setToolTip(dica);
-    l->addWidget(botao);
-    rotulo = new QLabel(Q("???"), p);
-    rotulo->setObjectName(nomeRotulo);
-    l->addWidget(rotulo, 1);
-    p->hide();
-    return p;
 }
 
 QCheckBox* Tipo(QWidget* pai, QGridLayout* l, int i, const QString& nome, const QString& texto)
@@ -101,13 +78,19 @@ TfrmMonitorExecucao::TfrmMonitorExecucao(QWidget* parent, std::unique_ptr<TDMExe
 
     auto* opcoes = new QHBoxLayout;
     opcoes->addWidget(Opcoes(this, Q("Situação"), Q("rgSituacao"), {Q("Todos"), Q("Enviado"), Q("Não Enviado")}, rgSituacao));
-    opcoes->addWidget(Opcoes(this, QString(), Q("REntidade"), {Q("Consolidado"), Q("Entidade   "), Q("Grupo")}, REntidade));
+    m_escopo = new TEscopoMonitor(this, [this]() -> Connection& { return m_controle->Conexao(); },
+                                  {Q("Consolidado"), Q("Entidade   "), Q("Grupo")}, Q("btnEmpresa"), Q("btnGrupo"));
+    opcoes->addWidget(m_escopo->caixa);
     geral->addLayout(opcoes);
-
-    pnlEntidade = Painel(this, Q("pnlEntidade"), Q("Consulta tabela de Entidades"), Q("Entidade"), Q("LABELEMPRESA"),
-                         Q("edtempresa"), btnEmpresa, LABELEMPRESA, edtempresa);
-    pnlGrupo = Painel(this, Q("pnlGrupo"), Q("Consulta tabela de Grupo de Entidades"), Q("Grupo de Entidade"), Q("LBLGRUPO"),
-                      Q("edgrupo"), btnGrupo, LBLGRUPO, edgrupo);
+    REntidade = m_escopo->REntidade;
+    pnlEntidade = m_escopo->pnlEntidade;
+    btnEmpresa = m_escopo->btnEmpresa;
+    LABELEMPRESA = m_escopo->LABELEMPRESA;
+    edtempresa = m_escopo->edtempresa;
+    pnlGrupo = m_escopo->pnlGrupo;
+    btnGrupo = m_escopo->btnGrupo;
+    LBLGRUPO = m_escopo->LBLGRUPO;
+    edgrupo = m_escopo->edgrupo;
     geral->addWidget(pnlEntidade);
     geral->addWidget(pnlGrupo);
 
@@ -133,13 +116,8 @@ TfrmMonitorExecucao::TfrmMonitorExecucao(QWidget* parent, std::unique_ptr<TDMExe
     botoes->addWidget(btnSair);
     geral->addLayout(botoes);
 
-    connect(REntidade, &QButtonGroup::idClicked, this, [this](int) { REntidadeClick(); });
-    connect(btnEmpresa, &QToolButton::clicked, this, &TfrmMonitorExecucao::PesquisaEntidade);
-    connect(btnGrupo, &QToolButton::clicked, this, &TfrmMonitorExecucao::PesquisaGrupo);
     connect(btnImprimir, &QPushButton::clicked, this, &TfrmMonitorExecucao::btnImprimirClick);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
-    edtempresa->installEventFilter(this);
-    edgrupo->installEventFilter(this);
 
     if (parent)
         move(parent->window()->geometry().center() - rect().center());
@@ -148,72 +126,29 @@ TfrmMonitorExecucao::TfrmMonitorExecucao(QWidget* parent, std::unique_ptr<TDMExe
 
 TfrmMonitorExecucao::~TfrmMonitorExecucao() = default;
 
-bool TfrmMonitorExecucao::eventFilter(QObject* objeto, QEvent* evento)
-{
-    // Leaving a field by focus: its look-up runs after the focus has moved.
-    if (evento->type() == QEvent::FocusOut) {
-        if (objeto == edtempresa && pnlEntidade->isVisible())
-            QMetaObject::invokeMethod(this, &TfrmMonitorExecucao::edtempresaExit, Qt::QueuedConnection);
-        else if (objeto == edgrupo && pnlGrupo->isVisible())
-            QMetaObject::invokeMethod(this, &TfrmMonitorExecucao::edgrupoExit, Qt::QueuedConnection);
-    }
-    return QDialog::eventFilter(objeto, evento);
-}
-
 void TfrmMonitorExecucao::REntidadeClick()
 {
-    const int escopo = REntidade->checkedId();
-    pnlEntidade->setVisible(escopo == 1);
-    pnlGrupo->setVisible(escopo == 2);
-    if (escopo != 1)
-        edtempresa->clear();
-    if (escopo != 2)
-        edgrupo->clear();
+    m_escopo->REntidadeClick();
 }
 
 void TfrmMonitorExecucao::edtempresaExit()
 {
-    if (const std::optional<QString> nome = execucao::NomeEntidadeMonitor(m_controle->Conexao(), edtempresa->text())) {
-        LABELEMPRESA->setText(*nome);
-        return;
-    }
-    LABELEMPRESA->clear();
-    PesquisaEntidade();
+    m_escopo->edtempresaExit();
 }
 
 void TfrmMonitorExecucao::PesquisaEntidade()
 {
-    TFrmPesquisar pesquisa(this, &m_controle->Conexao());
-    pesquisa.LabTitulo->setText(Q("Pesquisar Entidade"));
-    pesquisa.VarPesqSQL = execucao::SqlPesquisaEntidadeMonitor();
-    if (pesquisa.exec() == QDialog::Accepted && pesquisa.qryPesquisa->Active() && !pesquisa.qryPesquisa->IsEmpty()) {
-        edtempresa->setText(pesquisa.qryPesquisa->FieldByName(Q("EMPRESA")).AsString());
-        LABELEMPRESA->setText(pesquisa.qryPesquisa->FieldByName(Q("NOME")).AsString());
-    }
-    edtempresa->setFocus();
+    m_escopo->PesquisaEntidade();
 }
 
 void TfrmMonitorExecucao::edgrupoExit()
 {
-    if (edgrupo->text().trimmed().isEmpty())
-        return;
-    if (const std::optional<QString> descricao = execucao::DescricaoGrupoMonitor(m_controle->Conexao(), edgrupo->text())) {
-        LBLGRUPO->setText(*descricao);
-        return;
-    }
-    edgrupo->clear();
-    LBLGRUPO->clear();
-    PesquisaGrupo();
+    m_escopo->edgrupoExit();
 }
 
 void TfrmMonitorExecucao::PesquisaGrupo()
 {
-    TFLocalizaEmpGrupo busca(this);
-    if (busca.exec() == QDialog::Accepted && !busca.cdsLocGrupo().IsEmpty()) {
-        edgrupo->setText(busca.cdsLocGrupo().FieldByName(Q("grupo")).AsString());
-        LBLGRUPO->setText(busca.cdsLocGrupo().FieldByName(Q("descricao")).AsString());
-    }
-    edgrupo->setFocus();
+    m_escopo->PesquisaGrupo();
 }
 
 void TfrmMonitorExecucao::btnImprimirClick()
@@ -230,8 +165,7 @@ void TfrmMonitorExecucao::btnImprimirClick()
     c.FchkLiquidacaoAN = chkLiquidacaoAN->isChecked();
     c.FchkPagamento = chkPagamento->isChecked();
     c.FchkPagamentoAN = chkPagamentoAN->isChecked();
-    // A group's report is headed by the group, never by an entity name left from before.
-    c.Monitor.lblPrefeitura = REntidade->checkedId() == 2 ? LBLGRUPO->text() : LABELEMPRESA->text();
+    c.Monitor.lblPrefeitura = m_escopo->Cabecalho();
     c.PreparaImpressao();
 }
 

@@ -19,6 +19,7 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 class TEvDateEdit;
+class TEscopoMonitor;
 
 class TfrmMonitorExecucao : public QDialog, public IMensagens {
     Q_OBJECT
@@ -68,9 +69,7 @@ public:
     QPushButton* btnImprimir;
     QPushButton* btnSair;
 
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
 private:
     std::unique_ptr<TDMExecucaoOrcamentaria> m_controle;
+    TEscopoMonitor* m_escopo;
 };

@@ -1,6 +1,12 @@
 // The builders of the bids family, one line each (see BuildersAtos.h).
 #include "reporting/atos/BuildersAtos.h"
+#include "reporting/atos/EtalvorJsonNovaPublicacaoLicitacao.h"
+#include "reporting/atos/EtalvorJsonPrePubLicitacao.h"
+#include "reporting/atos/EtalvorJsonPubLicitacao.h"
 
 void RegistraBuildersLicitacao()
 {
+    VM_REGISTRA_BUILDER_ATOS(TEtalvorJsonPrePubLicitacao);
+    VM_REGISTRA_BUILDER_ATOS(TEtalvorJsonPubLicitacao);
+    VM_REGISTRA_BUILDER_ATOS(TEtalvorJsonNovaPublicacaoLicitacao);
 }

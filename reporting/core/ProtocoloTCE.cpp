@@ -94,7 +94,8 @@ TColunaTipo chave(const QString& valor)
 
 const TColunaTipo vazio = chave(QString());
 const TColunaTipo porRegistro = {TColunaTipo::Uso::Chave, QString(), true};
-const TColunaTipo reenvio = {TColunaTipo::Uso::Gravada, Q("REENV"), false};
+// "REENV" marks a re-send: written when the receipt row already holds the remittance of an earlier one.
+const TColunaTipo reenvio = {TColunaTipo::Uso::Gravada, Q("REENV"), false, true};
 const TColunaTipo sequencia = {TColunaTipo::Uso::Gravada, QString(), true};
 
 // The kinds, in the order of the ledger's description. Fields in declaration order: Nome, Area,
@@ -508,11 +509,15 @@ qint64 TProtocoloTCE::GravaRecibo(const TTipoProtocolo& aTipo, const TReciboProt
     k.SomentePendentes = aRecibo.SomentePendentes;
 
     TRegistroProtocolo r(m_cnx, k);
+    const bool reenvio = !r.Novo() && !dbvalue::toString(r.Valor(Q("RETORNO_IDREMESSA"))).trimmed().isEmpty();
+    const auto grava = [reenvio](const TColunaTipo& c) {
+        return c.uso == TColunaTipo::Uso::Gravada && (!c.SoReenvio || reenvio);
+    };
     if (r.Novo() && !aTipo.ColunaFK.isEmpty())
         r.Define(aTipo.ColunaFK, numeroOuNulo(aRecibo.Chave));
-    if (aTipo.Tipo1.uso == TColunaTipo::Uso::Gravada)
+    if (grava(aTipo.Tipo1))
         r.Define(Q("TIPO1"), valorTipo(aTipo.Tipo1, aRecibo.Tipo1));
-    if (aTipo.Tipo2.uso == TColunaTipo::Uso::Gravada)
+    if (grava(aTipo.Tipo2))
         r.Define(Q("TIPO2"), valorTipo(aTipo.Tipo2, aRecibo.Tipo2));
     r.Define(Q("ENVIOU"), kMarcaFeito);
     r.Carimba();

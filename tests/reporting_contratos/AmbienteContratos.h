@@ -2,12 +2,20 @@
 // What the contract-family tests share: an installation folder with the court's base URLs and the
 // representative, an accounting database made from the contract fixtures, the court double, the
 // client record of the exercise, and readers of the protocol ledger and of the documents sent.
+#include "attachments/FluxoZOMPIntegracao.h"
+#include "attachments/PravenixConfig.h"
 #include "data/CadCli.h"
 #include "data/Instalacao.h"
 #include "data/Interposers.h"
+#include "data/Tdm.h"
+#include "reporting/atos/BuildersAtos.h"
+#include "reporting/atos/DmAtosJuridicos.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
 #include "tests/doubles/court/CourtDouble.h"
+#include "tests/doubles/fluxo/FluxoDouble.h"
 #include "tests/support/InstalacaoTeste.h"
+#include "tests/support/ProgressoTeste.h"
+#include "tests/support/TelaTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -41,8 +49,9 @@ inline QStringList ScriptsContratos()
 
 class Ambiente {
 public:
-    explicit Ambiente(DbMode mode, int exercicio = 2026)
-        : db(mode, ScriptsContratos())
+    // aScripts: the contract family's, or those of a family that builds on them.
+    explicit Ambiente(DbMode mode, int exercicio = 2026, const QStringList& aScripts = ScriptsContratos())
+        : db(mode, aScripts)
     {
         TZOMPEtalvorRequest::SetPausa([](int) {});
         court.setRepresentante(kRepresentante, kSenhaRepresentante);
@@ -110,6 +119,90 @@ public:
     CourtDouble court;
     std::unique_ptr<Connection> cnx;
     std::unique_ptr<TCadCli> cadcli;
+};
+
+// The document-flow double and the session's facade logged in to it as MARIA (the database login
+// kept in the installation, the integration rows, the person in the double): builders given
+// `facade` download the files added with fluxo.addArquivo.
+struct FluxoTeste {
+    explicit FluxoTeste(Ambiente& amb)
+    {
+        fluxo.start();
+        TPravenixConfig& config = TPravenixConfig::GetInstance();
+        config.SetPravenixApiUrl(fluxo.apiUrl());
+        config.SetPravenixUrl(fluxo.webUrl());
+        config.SetAccessToken(QString());
+        config.SetRefreshToken(QString());
+        const ConnectionParams login = amb.db.params();
+        Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoUsuario), login.user, false);
+        Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoSenha), login.password, true);
+        amb.Executa(QStringLiteral("INSERT INTO SENHA (PK_SENHA, LOGIN, NOME, CPF, BLOQUEADO) VALUES (1, 'MARIA', "
+                                   "'MARIA SILVA', '123.456.789-09', 'F')"));
+        fluxo.addPessoa(QStringLiteral("12345678909"), 7, QStringLiteral("MARIA SILVA"), 70, QStringLiteral("maria.silva"),
+                        QStringLiteral("segredo"));
+        for (const auto& [campo, valor] :
+             {std::pair{QStringLiteral("INTEGRADO"), QStringLiteral("S")}, {QStringLiteral("URLAPI"), fluxo.apiUrl()},
+              {QStringLiteral("URLBASE"), fluxo.webUrl()}, {QStringLiteral("URLCALLBACK"), QStringLiteral("https://volta.exemplo/")}})
+            amb.cnx->execute(QStringLiteral("INSERT INTO INTEGRACAO (SISTEMA, CAMPO, VALOR) VALUES ('FLUXO', :C, :V)"),
+                             {{QStringLiteral("C"), campo}, {QStringLiteral("V"), valor}});
+        facade = std::make_unique<TFluxoZOMPIntegracao>(amb.db.databaseText(), QStringLiteral("MARIA"),
+                                                        QStringLiteral("segredo"), QStringLiteral("-1"));
+    }
+
+    FluxoDouble fluxo;
+    std::unique_ptr<TFluxoZOMPIntegracao> facade;
+};
+
+// The legal-acts send controller of entity 1 over the environment's connection, with the
+// screen's recorders, the signed-in user MARIA and the builders of both families registered.
+struct ControladorTeste {
+    explicit ControladorTeste(Ambiente& aAmb)
+        : amb(aAmb)
+    {
+        ZOMP_Usuario = QStringLiteral("MARIA");
+        RegistraBuildersAtos();
+    }
+    ~ControladorTeste() { ZOMP_Usuario.clear(); }
+
+    std::unique_ptr<TDmAtosJuridicos> Controlador()
+    {
+        auto c = std::make_unique<TDmAtosJuridicos>(amb.cnx.get(), amb.cadcli.get());
+        c->FEmpresa = QStringLiteral("1");
+        c->FPageControl = &abas;
+        c->FMEMOLog = &log;
+        c->FMEMOJson = &json;
+        c->FProgresso = &barra;
+        c->FlblProgresso = &rotulo;
+        c->FMensagens = &mensagens;
+        c->FMotivoDescricao = &motivo;
+        return c;
+    }
+
+    // Ticks the kinds captioned aTipos on the send list and runs the dispatch.
+    void Envia(const QStringList& aTipos)
+    {
+        auto c = Controlador();
+        abas.aba = 0;
+        TListaAtos& lista = *c->qryEnviaAtosJuridicos;
+        lista.Close();
+        lista.ParamByName(QStringLiteral("EMPRESA")).SetValue(1);
+        lista.Open();
+        for (lista.First(); !lista.Eof(); lista.Next())
+            if (aTipos.contains(lista.FieldByName(QStringLiteral("TIPO")).AsString())) {
+                lista.Edit();
+                lista.FieldByName(QStringLiteral("ENVIAR")).SetAsString(QStringLiteral("S"));
+                lista.Post();
+            }
+        c->EnviaInformacoes();
+    }
+
+    Ambiente& amb;
+    AbasTeste abas;
+    MemoTeste log, json;
+    BarraTeste barra;
+    RotuloTeste rotulo;
+    MensagensTeste mensagens;
+    MotivoTeste motivo;
 };
 
 // A column of a row read back from the database, as text ("" for null).

@@ -3,12 +3,6 @@
 // land in their protocol rows.
 #include "AmbienteContratos.h"
 
-#include "data/Tdm.h"
-#include "reporting/atos/BuildersAtos.h"
-#include "reporting/atos/DmAtosJuridicos.h"
-#include "tests/support/ProgressoTeste.h"
-#include "tests/support/TelaTeste.h"
-
 using namespace contratos_teste;
 
 namespace {
@@ -18,33 +12,7 @@ namespace {
 class ControladorContratosTest : public ::testing::TestWithParam<DbMode> {
 protected:
     Ambiente amb{GetParam()};
-    AbasTeste abas;
-    MemoTeste log, json;
-    BarraTeste barra;
-    RotuloTeste rotulo;
-    MensagensTeste mensagens;
-    MotivoTeste motivo;
-
-    void SetUp() override
-    {
-        ZOMP_Usuario = Q("MARIA");
-        RegistraBuildersAtos();
-    }
-    void TearDown() override { ZOMP_Usuario.clear(); }
-
-    std::unique_ptr<TDmAtosJuridicos> Controlador()
-    {
-        auto c = std::make_unique<TDmAtosJuridicos>(amb.cnx.get(), amb.cadcli.get());
-        c->FEmpresa = Q("1");
-        c->FPageControl = &abas;
-        c->FMEMOLog = &log;
-        c->FMEMOJson = &json;
-        c->FProgresso = &barra;
-        c->FlblProgresso = &rotulo;
-        c->FMensagens = &mensagens;
-        c->FMotivoDescricao = &motivo;
-        return c;
-    }
+    ControladorTeste ct{amb};
 };
 
 TEST_P(ControladorContratosTest, TickedKindsSendTheirMarkedRecordsThroughTheRegisteredBuilders)
@@ -64,27 +32,14 @@ TEST_P(ControladorContratosTest, TickedKindsSendTheirMarkedRecordsThroughTheRegi
                            "VALUES (-1, :T, :C, '', 1, 'X', 'N')"),
                          {{Q("T"), tabela}, {Q("C"), chave}});
     }
-    auto c = Controlador();
-    abas.aba = 0;
-    TListaAtos& lista = *c->qryEnviaAtosJuridicos;
-    lista.Close();
-    lista.ParamByName(Q("EMPRESA")).SetValue(1);
-    lista.Open();
-    for (lista.First(); !lista.Eof(); lista.Next())
-        if (QStringList{Q("Contratos"), Q("Aditamentos do Contrato"), Q("Convênios"), Q("Medição Contrato")}.contains(
-                lista.FieldByName(Q("TIPO")).AsString())) {
-            lista.Edit();
-            lista.FieldByName(Q("ENVIAR")).SetAsString(Q("S"));
-            lista.Post();
-        }
-    c->EnviaInformacoes();
+    ct.Envia({Q("Contratos"), Q("Aditamentos do Contrato"), Q("Convênios"), Q("Medição Contrato")});
 
     QStringList caminhos;
     for (const CourtRequest& r : amb.Documentos())
         caminhos << r.path;
     EXPECT_EQ(caminhos, (QStringList{Q("/v2/atosjuridicos/contrato/enviar"), Q("/v2/atosjuridicos/contrato/enviar"),
                                      Q("/v2/atosjuridicos/convenio/enviar"), Q("/v2/atosjuridicos/medicaoContrato/enviar")}))
-        << log.linhas.join(u'\n').toStdString();
+        << ct.log.linhas.join(u'\n').toStdString();
     for (const auto& [tabela, chave] : {std::pair{Q("CONTRATOS"), Q("22001")}, {Q("CONTRATOSADITAMENTO"), Q("22101")},
                                         {Q("CADCONV"), Q("22301")}, {Q("CADOBRAMEDICAO"), Q("22431")}}) {
         SCOPED_TRACE(tabela.toStdString());
@@ -93,7 +48,7 @@ TEST_P(ControladorContratosTest, TickedKindsSendTheirMarkedRecordsThroughTheRegi
         EXPECT_EQ(Campo(linhas.front(), "ENVIOU"), Q("S"));
         EXPECT_FALSE(Campo(linhas.front(), "RETORNO_REGINF").isEmpty());
     }
-    EXPECT_TRUE(mensagens.Textos().isEmpty()) << mensagens.Textos().join(u'|').toStdString();
+    EXPECT_TRUE(ct.mensagens.Textos().isEmpty()) << ct.mensagens.Textos().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, ControladorContratosTest, ::testing::ValuesIn(TestDatabase::modes()),

@@ -58,24 +58,9 @@ TEST_P(ConvenioTest, AgreementSentAgainAfterItsCancellationIsNoLongerCancelled)
 // file leaves the element empty, says so and stops the send.
 TEST_P(ConvenioTest, DocumentsOfTheDocumentFlowComeThroughTheFacade)
 {
-    FluxoDouble fluxo;
-    fluxo.start();
-    TPravenixConfig& config = TPravenixConfig::GetInstance();
-    config.SetPravenixApiUrl(fluxo.apiUrl());
-    config.SetPravenixUrl(fluxo.webUrl());
-    config.SetAccessToken(QString());
-    config.SetRefreshToken(QString());
-    const ConnectionParams login = amb.db.params();
-    Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoUsuario), login.user, false);
-    Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoSenha), login.password, true);
-    amb.Executa(Q("INSERT INTO SENHA (PK_SENHA, LOGIN, NOME, CPF, BLOQUEADO) VALUES (1, 'MARIA', 'MARIA SILVA', "
-                  "'123.456.789-09', 'F')"));
-    fluxo.addPessoa(Q("12345678909"), 7, Q("MARIA SILVA"), 70, Q("maria.silva"), Q("segredo"));
-    for (const auto& [campo, valor] : {std::pair{Q("INTEGRADO"), Q("S")}, {Q("URLAPI"), fluxo.apiUrl()},
-                                       {Q("URLBASE"), fluxo.webUrl()}, {Q("URLCALLBACK"), Q("https://volta.exemplo/")}})
-        amb.cnx->execute(Q("INSERT INTO INTEGRACAO (SISTEMA, CAMPO, VALOR) VALUES ('FLUXO', :C, :V)"),
-                         {{Q("C"), campo}, {Q("V"), valor}});
-    TFluxoZOMPIntegracao facade(amb.db.databaseText(), Q("MARIA"), Q("segredo"), Q("-1"));
+    FluxoTeste f(amb);
+    FluxoDouble& fluxo = f.fluxo;
+    TFluxoZOMPIntegracao& facade = *f.facade;
     ASSERT_TRUE(facade.Integrado());
 
     const std::int64_t termo = fluxo.addArquivo(1, Q("termo.pdf"), "%PDF-1.7 termo de convenio");

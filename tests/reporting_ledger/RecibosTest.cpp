@@ -40,8 +40,8 @@ const Esperado kEsperados[] = {
     {"Alterações Orçamentárias (Suplementações)", "CADDECRETO", "-", "-", "101", false, nullptr, false, true, true, nullptr},
     {"Alteração do PPA - Plano Plurianual", "PPA_CADASTRO", "ALT", "-", "101", false, nullptr, false, true, true, nullptr},
     {"LRF - Lei de Responsabilidade Fiscal", "LRF", "$1", "-", "$E", true, nullptr, true, true, true, nullptr},
-    {"Pré Publicação Licitação", "CADLIC", "PPUB", "REENV", "101", false, "FK_CADLIC", true, false, true, "ETALVOR/CADLIC/PPUB/"},
-    {"Publicação Licitação", "PUBLICLIC", "PUB", "REENV", "101", false, "FK_PUBLICLIC", false, false, true, "ETALVOR/PUBLICLIC/PUB/"},
+    {"Pré Publicação Licitação", "CADLIC", "PPUB", "-", "101", false, "FK_CADLIC", true, false, true, "ETALVOR/CADLIC/PPUB/"},
+    {"Publicação Licitação", "PUBLICLIC", "PUB", "-", "101", false, "FK_PUBLICLIC", false, false, true, "ETALVOR/PUBLICLIC/PUB/"},
     {"Homologação de Licitação", "CADLIC", "HLIC", "-", "101", false, "FK_CADLIC", true, true, true, "ETALVOR/CADLIC/HLIC/"},
     {"Compras Diretas: Dispensa/Inexigibilidade", "CADLIC", "DILIC", "-", "101", false, "FK_CADLIC", true, true, true, "ETALVOR/CADLIC/DILIC/"},
     {"Compras Diretas: Dispensa/Inexigibilidade(Credenciamento)", "CADLIC", "DILIC", "CRED", "101", false, "FK_CADLIC", true, true, true, "ETALVOR/CADLIC/DILIC/CRED/F9/"},
@@ -288,14 +288,26 @@ TEST_P(RecibosTest, KeyPartsAndWrittenColumnsOfSpecialKinds)
     r.Desfor.reset();
     EXPECT_THROW(l.protocolo.GravaRecibo(cred, r), std::invalid_argument);
 
-    // A pre-publication row selected without TIPO2 gets "REENV" with its receipt.
+    // A pre-publication row selected without TIPO2 keeps it with its first receipt and gets "REENV"
+    // with the receipt of a re-send (the row already holds a remittance); a cancelled row, whose
+    // remittance was cleared, is sent anew.
     const qint64 ppub = l.insere({{Q("TABELA"), Q("CADLIC")}, {Q("CHAVE"), Q("900")}, {Q("TIPO1"), Q("PPUB")},
                                   {Q("ENVIOU"), Q("X")}});
+    const TTipoProtocolo& prePub = *TipoProtocolo(Q("Pré Publicação Licitação"));
     TReciboProtocolo p;
     p.Chave = Q("900");
     p.CodigoRegistro = Q("P1");
-    EXPECT_EQ(l.protocolo.GravaRecibo(*TipoProtocolo(Q("Pré Publicação Licitação")), p), ppub);
+    p.IdRemessa = Q("77");
+    EXPECT_EQ(l.protocolo.GravaRecibo(prePub, p), ppub);
+    EXPECT_EQ(txt(l.linha(ppub), "TIPO2"), Q("<null>"));
+    EXPECT_EQ(l.protocolo.GravaRecibo(prePub, p), ppub);
     EXPECT_EQ(txt(l.linha(ppub), "TIPO2"), Q("REENV"));
+    const qint64 cancelada = l.insere({{Q("TABELA"), Q("PUBLICLIC")}, {Q("CHAVE"), Q("901")}, {Q("TIPO1"), Q("PUB")},
+                                       {Q("TIPO2"), Q("")}, {Q("ENVIOU"), Q("X")}});
+    ASSERT_TRUE(l.protocolo.MarcaCancelado(cancelada));
+    p.Chave = Q("901");
+    EXPECT_EQ(l.protocolo.GravaRecibo(*TipoProtocolo(Q("Publicação Licitação")), p), cancelada);
+    EXPECT_EQ(txt(l.linha(cancelada), "TIPO2"), Q(""));
 
     // The id of the remittance is stored only when it is a number.
     const struct {

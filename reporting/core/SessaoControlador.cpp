@@ -2,7 +2,6 @@
 
 #include "data/CadCli.h"
 #include "data/DmFD.h"
-#include "data/LogDB.h"
 #include "data/Tdm.h"
 
 TSessaoControlador::TSessaoControlador(Connection* aCnx, TCadCli* aCadCli, TFluxoZOMP* aFluxoZOMP)
@@ -14,27 +13,12 @@ TSessaoControlador::TSessaoControlador(Connection* aCnx, TCadCli* aCadCli, TFlux
 
 TSessaoControlador::TSessaoControlador(const ConnectionParams& aBase, TFluxoZOMP* aFluxoZOMP,
                                        std::function<QString()> aUsuario)
-    : FConexaoPropria(std::make_unique<TFDConnection>())
+    // Taken now, on the creating thread: the session's database number.
+    : FNumeroDB(NumeroDBSessao())
 {
     UsaFluxo(aFluxoZOMP);
-    FConexaoPropria->setParams(aBase);
+    FConexaoPropria = ConexaoPropria(aBase, FNumeroDB, std::move(aUsuario));
     FCnx = FConexaoPropria.get();
-    // Taken now, on the creating thread: the session's database number.
-    const int numeroDB = NumeroDBSessao();
-    FConexaoPropria->afterConnect = [numeroDB, usuario = std::move(aUsuario)](Connection& c) {
-        try {
-            c.execute(QStringLiteral("EXECUTE PROCEDURE SET_CONTEXTO('_DB', :VALOR)"),
-                      {{QStringLiteral("VALOR"), QString::number(numeroDB)}});
-        } catch (const DbError&) {
-            // databases without the context procedure work without a context
-        }
-        try {
-            TLogDB::GetInstance(&c)->iniciaLog().logNomeUsuarioZOMP(usuario ? usuario() : QString());
-        } catch (...) {
-            // the audit context never prevents the connection
-        }
-    };
-    FNumeroDB = numeroDB;
 }
 
 TSessaoControlador::~TSessaoControlador()
@@ -52,10 +36,7 @@ void TSessaoControlador::UsaFluxo(TFluxoZOMP* aFluxoZOMP)
 
 ConnectionParams TSessaoControlador::ConexaoDaSessao()
 {
-    ConnectionParams p = dm().Conexao->params();
-    p.charset = QStringLiteral("WIN1252");
-    p.trimChar = true;
-    return p;
+    return ::ConexaoDaSessao();
 }
 
 TCadCli& TSessaoControlador::CadCli()

@@ -238,3 +238,26 @@ std::optional<QString> TDialogosTela::PedeMotivo(const QString& titulo, int tama
     });
     return *motivo;
 }
+
+// ---- TExecucaoTela -----------------------------------------------------------------------------
+
+TExecucaoTela::TExecucaoTela(QWidget* tela, QPlainTextEdit* log, QPlainTextEdit* json, QProgressBar* barra,
+                             QLabel* rotulo, int abaAtiva)
+    : m_ponte(std::make_unique<TPonteTela>(tela))
+    , m_log(log, m_ponte.get())
+    , m_json(json, m_ponte.get())
+    , m_progresso(barra, rotulo, m_ponte.get())
+    , m_dialogos(tela, m_ponte.get())
+    , m_aba(abaAtiva)
+{
+}
+
+TExecucaoTela::~TExecucaoTela()
+{
+    m_ponte->Encerra();
+}
+
+void TExecucaoTela::Encerra()
+{
+    m_ponte->Encerra();
+}

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class QLabel;
@@ -102,4 +103,72 @@ public:
 
 private:
     int m_indice;
+};
+
+// What one run on a worker thread reports through: a bridge to the screen's thread and, over it,
+// the log and JSON pages, the progress bar and label, the dialogs and the tab active when the run
+// started. Made when the run starts and handed to its controller (Liga); destroyed on the screen's
+// thread once the worker has ended (every queued update has then been shown), the bridge ended
+// first. A screen that goes away during a run calls Encerra before it waits for the worker.
+class TExecucaoTela {
+public:
+    TExecucaoTela(QWidget* tela, QPlainTextEdit* log, QPlainTextEdit* json, QProgressBar* barra, QLabel* rotulo,
+                  int abaAtiva);
+    ~TExecucaoTela();
+    TExecucaoTela(const TExecucaoTela&) = delete;
+    TExecucaoTela& operator=(const TExecucaoTela&) = delete;
+
+    // Sets the controller's screen fields: FPageControl, FMEMOLog, FMEMOJson, FProgresso,
+    // FlblProgresso, FMensagens and FMotivoDescricao.
+    template <class C>
+    void Liga(C& c)
+    {
+        c.FPageControl = &m_aba;
+        c.FMEMOLog = &m_log;
+        c.FMEMOJson = &m_json;
+        c.FProgresso = &m_progresso;
+        c.FlblProgresso = &m_progresso;
+        c.FMensagens = &m_dialogos;
+        c.FMotivoDescricao = &m_dialogos;
+    }
+
+    // No question of the run waits for the screen any more (see TPonteTela::Encerra).
+    void Encerra();
+
+private:
+    std::unique_ptr<TPonteTela> m_ponte; // first made, last gone
+    TMemoTela m_log;
+    TMemoTela m_json;
+    TProgressoTela m_progresso;
+    TDialogosTela m_dialogos;
+    TAbaFixa m_aba;
+};
+
+// The controller of a running run (C has PedeParada), reachable from the screen to ask it to stop
+// until the worker lets go of it.
+template <class C>
+class TControladorAtivo {
+public:
+    explicit TControladorAtivo(C* c) : m_c(c) {}
+
+    // Asks the run to stop before its next record.
+    void Para()
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        if (m_c)
+            m_c->PedeParada();
+    }
+
+    // On the worker, at the run's end: the controller and its attachment end on the thread that
+    // used them, out of the screen's reach.
+    void Libera(std::unique_ptr<C>& c)
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_c = nullptr;
+        c.reset();
+    }
+
+private:
+    std::mutex m_mutex;
+    C* m_c;
 };

@@ -39,8 +39,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <mutex>
-
 const QString TfrmExecucaoOrcamentaria::kSecaoIni = QStringLiteral("frmExecucaoOrcamentaria");
 const QString TfrmExecucaoOrcamentaria::kPerguntaFecharEnviando =
     QStringLiteral("Há um envio em andamento. Deseja interrompê-lo e fechar a tela?\r\r"
@@ -94,18 +92,6 @@ void marca(DataSet& lista, const QVariant& empresa, const QStringList& tipos)
 }
 } // namespace
 
-// The controller of a run, reachable from the screen (to stop it) until the worker frees it.
-struct TExecucaoAtiva {
-    std::mutex mutex;
-    TDMExecucaoOrcamentaria* dm = nullptr;
-    void Para()
-    {
-        std::lock_guard<std::mutex> l(mutex);
-        if (dm)
-            dm->PedeParada();
-    }
-};
-
 // ---------------------------------------------------------------------------------------------
 
 TfrmExecucaoOrcamentaria::TfrmExecucaoOrcamentaria(QWidget* parent)
@@ -132,7 +118,7 @@ TfrmExecucaoOrcamentaria::~TfrmExecucaoOrcamentaria()
     if (m_thread) {
         // The program ends during a run: it stops between two records and no question waits.
         m_execucaoAtiva->Para();
-        m_ponte->Encerra();
+        m_execucaoTela->Encerra();
         m_thread->wait();
         delete m_thread;
         m_thread = nullptr;
@@ -514,29 +500,18 @@ void TfrmExecucaoOrcamentaria::btnenviarClick()
 
         // The run's controller, with an attachment of its own opened on the worker.
         auto execucao = std::make_unique<TDMExecucaoOrcamentaria>(TDMExecucaoOrcamentaria::ConexaoDaSessao());
-        m_ponte = new TPonteTela(this);
-        m_memoLog = std::make_unique<TMemoTela>(MEMOLog, m_ponte);
-        m_memoJson = std::make_unique<TMemoTela>(MEMOJson, m_ponte);
-        m_progresso = std::make_unique<TProgressoTela>(Progresso, lblProgresso, m_ponte);
-        m_dialogosExecucao = std::make_unique<TDialogosTela>(this, m_ponte);
-        m_abaExecucao = std::make_unique<TAbaFixa>(PageControl->currentIndex());
+        m_execucaoTela = std::make_unique<TExecucaoTela>(this, MEMOLog, MEMOJson, Progresso, lblProgresso,
+                                                         PageControl->currentIndex());
         execucao->FEmpresa = EdtEmpresa->text();
         execucao->FDataInicial = EvDataIni->text();
         execucao->FDataFinal = evDataFim->text();
         execucao->FckApenasJson = ckApenasJson->isChecked();
         execucao->FckHomologacao = ckHomologacao->isChecked();
         execucao->FPadraoBrantova = ckAnOP->isChecked();
-        execucao->FPageControl = m_abaExecucao.get();
-        execucao->FMEMOLog = m_memoLog.get();
-        execucao->FMEMOJson = m_memoJson.get();
-        execucao->FProgresso = m_progresso.get();
-        execucao->FlblProgresso = m_progresso.get();
-        execucao->FMensagens = m_dialogosExecucao.get();
-        execucao->FMotivoDescricao = m_dialogosExecucao.get();
+        m_execucaoTela->Liga(*execucao);
         m_apenasJson = execucao->FckApenasJson;
 
-        m_execucaoAtiva = std::make_shared<TExecucaoAtiva>();
-        m_execucaoAtiva->dm = execucao.get();
+        m_execucaoAtiva = std::make_shared<TControladorAtivo<TDMExecucaoOrcamentaria>>(execucao.get());
         auto erro = std::make_shared<QString>();
         m_thread = QThread::create([ativa = m_execucaoAtiva, dono = execucao.release(), envio, ajuste, cancela, empresa, erro] {
             std::unique_ptr<TDMExecucaoOrcamentaria> dm(dono);
@@ -550,10 +525,7 @@ void TfrmExecucaoOrcamentaria::btnenviarClick()
             } catch (...) {
                 *erro = QStringLiteral("Erro desconhecido");
             }
-            // The controller and its attachment end on the thread that used them.
-            std::lock_guard<std::mutex> l(ativa->mutex);
-            ativa->dm = nullptr;
-            dm.reset();
+            ativa->Libera(dm);
         });
         m_thread->setObjectName(QStringLiteral("EnvioExecucao"));
         connect(m_thread, &QThread::finished, this, [this, erro] { FimExecucao(*erro); });
@@ -577,14 +549,7 @@ void TfrmExecucaoOrcamentaria::FimExecucao(const QString& erro)
         HabilitaExecucao(true);
     }
     // Every queued update of the run has been shown (they came before the end).
-    m_ponte->Encerra();
-    m_dialogosExecucao.reset();
-    m_progresso.reset();
-    m_memoJson.reset();
-    m_memoLog.reset();
-    m_abaExecucao.reset();
-    delete m_ponte;
-    m_ponte = nullptr;
+    m_execucaoTela.reset();
     emit ExecucaoTerminou();
     if (m_fecharAoTerminar) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))

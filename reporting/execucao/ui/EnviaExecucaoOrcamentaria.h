@@ -24,12 +24,12 @@ class QTabWidget;
 class QThread;
 class QToolButton;
 class TDMExecucaoOrcamentaria;
-struct TExecucaoAtiva;
 class TDialogosTela;
 class TEvDateEdit;
+class TExecucaoTela;
 class TMemoTela;
-class TPonteTela;
-class TProgressoTela;
+template <class C>
+class TControladorAtivo;
 class TZOMPDBGridConsulta;
 class TdmeTalvor;
 class IAbas;
@@ -120,14 +120,9 @@ private:
     std::unique_ptr<TDialogosTela> m_dialogos;   // on the screen's thread
     std::unique_ptr<TMemoTela> m_memoVerifica;
     std::unique_ptr<IAbas> m_abas;
-    // A run: the bridge and the adapters the worker reports through, its controller and thread.
-    TPonteTela* m_ponte = nullptr;
-    std::unique_ptr<TMemoTela> m_memoLog;
-    std::unique_ptr<TMemoTela> m_memoJson;
-    std::unique_ptr<TProgressoTela> m_progresso;
-    std::unique_ptr<TDialogosTela> m_dialogosExecucao;
-    std::unique_ptr<IAbas> m_abaExecucao;
-    std::shared_ptr<TExecucaoAtiva> m_execucaoAtiva;
+    // A run: what the worker reports through, its controller and thread.
+    std::unique_ptr<TExecucaoTela> m_execucaoTela;
+    std::shared_ptr<TControladorAtivo<TDMExecucaoOrcamentaria>> m_execucaoAtiva;
     QThread* m_thread = nullptr;
     bool m_apenasJson = false; // only-JSON mode of the run
     bool m_fecharAoTerminar = false;

@@ -30,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <mutex>
 
 namespace {
 #define Q QStringLiteral
@@ -55,18 +54,6 @@ TZOMPDBGridConsulta* CriaGrade(QWidget* aba, const QString& nome, const QString&
     return g;
 }
 } // namespace
-
-// The data module of a running send, reachable to ask it to stop while it lives.
-struct TfrmGestaoFiscal::TExecucao {
-    std::mutex mutex;
-    TdmGestaoFiscal* dm = nullptr;
-    void Para()
-    {
-        std::lock_guard<std::mutex> l(mutex);
-        if (dm)
-            dm->PedeParada();
-    }
-};
 
 TfrmGestaoFiscal::TfrmGestaoFiscal(QWidget* parent)
     : QWidget(parent)
@@ -176,7 +163,7 @@ TfrmGestaoFiscal::~TfrmGestaoFiscal()
     if (m_thread) {
         // The program ends during a send: it stops before its next step and no question waits.
         m_execucao->Para();
-        m_ponte->Encerra();
+        m_execucaoTela->Encerra();
         m_thread->wait();
         delete m_thread;
         m_thread = nullptr;
@@ -298,25 +285,14 @@ void TfrmGestaoFiscal::btnenviarClick()
 
         // The send's data module, with an attachment of its own opened on the worker.
         auto dm = std::make_unique<TdmGestaoFiscal>(ConexaoDaSessao());
-        m_ponte = new TPonteTela(this);
-        m_memoLog = std::make_unique<TMemoTela>(MEMOLog, m_ponte);
-        m_memoJson = std::make_unique<TMemoTela>(MEMOJson, m_ponte);
-        m_progresso = std::make_unique<TProgressoTela>(Progresso, lblProgresso, m_ponte);
-        m_dialogosExecucao = std::make_unique<TDialogosTela>(this, m_ponte);
-        m_aba = std::make_unique<TAbaFixa>(RzPageControl1->currentIndex());
+        m_execucaoTela = std::make_unique<TExecucaoTela>(this, MEMOLog, MEMOJson, Progresso, lblProgresso,
+                                                         RzPageControl1->currentIndex());
         TransfereParametros(*dm);
         dm->FMes = mes;
-        dm->FPageControl = m_aba.get();
-        dm->FMEMOLog = m_memoLog.get();
-        dm->FMEMOJson = m_memoJson.get();
-        dm->FProgresso = m_progresso.get();
-        dm->FlblProgresso = m_progresso.get();
-        dm->FMensagens = m_dialogosExecucao.get();
-        dm->FMotivoDescricao = m_dialogosExecucao.get();
+        m_execucaoTela->Liga(*dm);
         m_apenasJson = dm->FckApenasJson;
 
-        m_execucao = std::make_shared<TExecucao>();
-        m_execucao->dm = dm.get();
+        m_execucao = std::make_shared<TControladorAtivo<TdmGestaoFiscal>>(dm.get());
         auto erro = std::make_shared<QString>();
         auto enviado = std::make_shared<bool>(false);
         m_thread = QThread::create([execucao = m_execucao, dono = dm.release(), selecao, erro, enviado] {
@@ -329,10 +305,7 @@ void TfrmGestaoFiscal::btnenviarClick()
             } catch (...) {
                 *erro = Q("Erro desconhecido");
             }
-            // The data module and its attachment end on the thread that used them.
-            std::lock_guard<std::mutex> l(execucao->mutex);
-            execucao->dm = nullptr;
-            dm.reset();
+            execucao->Libera(dm);
         });
         m_thread->setObjectName(Q("EnvioGestaoFiscal"));
         connect(m_thread, &QThread::finished, this, [this, erro, enviado] { FimExecucao(*erro, *enviado); });
@@ -356,14 +329,7 @@ void TfrmGestaoFiscal::FimExecucao(const QString& erro, bool)
         HabilitaEnvio(true);
     }
     // Every queued update of the send has been shown (they came before its end).
-    m_ponte->Encerra();
-    m_dialogosExecucao.reset();
-    m_progresso.reset();
-    m_memoJson.reset();
-    m_memoLog.reset();
-    m_aba.reset();
-    delete m_ponte;
-    m_ponte = nullptr;
+    m_execucaoTela.reset();
     // The list shows the report's state after the send (its ticks start again).
     try {
         if (dmGestaoFiscal->qryEnvio->Active()) {

@@ -22,11 +22,10 @@ class QPushButton;
 class QTabWidget;
 class QThread;
 class QToolButton;
-class TAbaFixa;
 class TDialogosTela;
-class TMemoTela;
-class TPonteTela;
-class TProgressoTela;
+class TExecucaoTela;
+template <class C>
+class TControladorAtivo;
 class TZOMPDBGridConsulta;
 class TdmGestaoFiscal;
 class TdmeTalvor;
@@ -89,13 +88,8 @@ private:
     bool m_fecharAoTerminar = false;
     bool m_apenasJson = false;
     std::unique_ptr<TDialogosTela> m_dialogos;
-    TPonteTela* m_ponte = nullptr;
-    std::unique_ptr<TMemoTela> m_memoLog;
-    std::unique_ptr<TMemoTela> m_memoJson;
-    std::unique_ptr<TProgressoTela> m_progresso;
-    std::unique_ptr<TDialogosTela> m_dialogosExecucao;
-    std::unique_ptr<TAbaFixa> m_aba;
+    // A send: what the worker reports through, its data module and thread.
+    std::unique_ptr<TExecucaoTela> m_execucaoTela;
+    std::shared_ptr<TControladorAtivo<TdmGestaoFiscal>> m_execucao;
     QThread* m_thread = nullptr;
-    struct TExecucao;
-    std::shared_ptr<TExecucao> m_execucao;
 };

@@ -6,6 +6,7 @@
 #include "reporting/core/ui/CadastroAudiencia.h"
 #include "reporting/execucao/ui/EnviaExecucaoOrcamentaria.h"
 #include "reporting/planejamento/ui/EnviaGestaoFiscal.h"
+#include "reporting/planejamento/ui/EnviaPlanejamentoOrcamentario.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +24,6 @@ public:
     }
 
 VM_TELA(TfrmSituacaoRegistros);
-VM_TELA(TfrmPlanejamentoOrcamentario);
 VM_TELA(TfrmAtosJuridicos);
 VM_TELA(TfrmRegistrosContabeis);
 

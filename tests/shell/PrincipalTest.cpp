@@ -53,7 +53,7 @@ struct Sessao {
                {QStringLiteral("schema/core.sql"), QStringLiteral("schema/log.sql"), QStringLiteral("schema/fd.sql"),
                 QStringLiteral("data/core.sql"), QStringLiteral("schema/shell.sql"), QStringLiteral("schema/fluxo.sql"),
                 QStringLiteral("schema/protocolo.sql"), QStringLiteral("schema/configuracoes.sql"),
-                QStringLiteral("schema/execucao_c.sql")},
+                QStringLiteral("schema/entidades.sql"), QStringLiteral("schema/execucao_c.sql")},
                true)
     {
         d = std::make_unique<MaquinaFixa>();

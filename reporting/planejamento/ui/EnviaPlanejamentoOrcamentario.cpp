@@ -1,0 +1,573 @@
+#include "reporting/planejamento/ui/EnviaPlanejamentoOrcamentario.h"
+
+#include "data/AppException.h"
+#include "data/DmFD.h"
+#include "data/Tdm.h"
+#include "data/ui/FuncoesGeraisUi.h"
+#include "data/ui/ImagensGerais.h"
+#include "data/ui/Pesquisar.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ZOMPDBGrid.h"
+#include "reporting/core/ui/MotivoDescricao.h"
+#include "reporting/core/ui/VisualizarInformacoes.h"
+#include "reporting/planejamento/EnvioPlanejamento.h"
+#include "reporting/planejamento/ui/SelecaoPlanejamento.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+#define Q QStringLiteral
+
+const QString kVisualizar = Q("VISUALIZAR");
+
+} // namespace
+
+const QString TfrmPlanejamentoOrcamentario::kProgressoRepouso =
+    Q("Progresso Geral de Criação dos Arquivos de Envio ao Tribunal de Contas");
+
+// The screen's side of the controller's interfaces. On the screen's thread every call acts at
+// once; from the run's thread what only shows is queued to the screen and what asks the user (a
+// message, the reason) waits for the screen's answer, unless the bridge has ended (the screen is
+// closing), when questions answer "no" at once. The screen never waits on the run.
+class TfrmPlanejamentoOrcamentario::TPonte : public IMemo, public IBarraProgresso, public IRotuloProgresso,
+                                             public IMensagens, public IMotivo {
+public:
+    TPonte(TfrmPlanejamentoOrcamentario* tela, QPlainTextEdit* memo)
+        : m_tela(tela)
+        , m_memo(memo)
+    {
+    }
+    void Encerra() { m_encerrada.store(true); }
+
+    // IMemo (one of the two pages: the bridge of each page is its own object).
+    void Clear() override
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_texto.clear();
+        }
+        Posta([m = m_memo] {
+            if (m)
+                m->clear();
+        });
+    }
+    void AddLine(const QString& linha) override
+    {
+        const QString texto = QString(linha).replace(u'\r', u'\n');
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_texto += (m_texto.isEmpty() ? QString() : Q("\n")) + texto;
+        }
+        Posta([m = m_memo, texto] {
+            if (m)
+                m->appendPlainText(texto);
+        });
+    }
+    QString Text() const override
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return m_texto;
+    }
+    void SetText(const QString& texto) override
+    {
+        Clear();
+        AddLine(texto);
+    }
+
+    // IBarraProgresso, IRotuloProgresso
+    int TotalParts() const override { return m_total.load(); }
+    int PartsComplete() const override { return m_feitas.load(); }
+    void SetTotalParts(int v) override
+    {
+        m_total.store(v);
+        Posta([t = m_tela, v] {
+            if (t)
+                t->Progresso->setMaximum(std::max(v, 0));
+        });
+    }
+    void SetPartsComplete(int v) override
+    {
+        m_feitas.store(v);
+        Posta([t = m_tela, v] {
+            if (t)
+                t->Progresso->setValue(std::min(v, t->Progresso->maximum()));
+        });
+    }
+    void SetCaption(const QString& texto) override
+    {
+        Posta([t = m_tela, texto] {
+            if (t)
+                t->lblProgresso->setText(texto);
+        });
+    }
+    void Repaint() override
+    {
+        Posta([t = m_tela] {
+            if (t)
+                t->lblProgresso->repaint();
+        });
+    }
+
+    // IMensagens, IMotivo
+    void Mensagem(const QString& texto, TTipoMensagem tipo) override
+    {
+        Executa([texto, tipo] {
+            MensagemOK(texto, tipo == TTipoMensagem::Erro    ? TMsgDlgType::mtError
+                              : tipo == TTipoMensagem::Aviso ? TMsgDlgType::mtWarning
+                                                             : TMsgDlgType::mtInformation);
+        });
+    }
+    bool Pergunta(const QString& texto) override
+    {
+        bool sim = false;
+        Executa([&sim, texto] {
+            sim = ::Pergunta(texto, TMsgDlgType::mtConfirmation, mbYes | mbNo, mbNo) == mrYes;
+        });
+        return sim;
+    }
+    std::optional<QString> PedeMotivo(const QString& titulo, int tamanhoMaximo) override
+    {
+        std::optional<QString> motivo;
+        Executa([&motivo, titulo, tamanhoMaximo, t = m_tela] {
+            TfrmMotivoDescricao d(t);
+            d.pnlTitulo->setText(titulo);
+            d.maxLengthMemoMotivoDescricao = tamanhoMaximo;
+            if (d.exec() == QDialog::Accepted)
+                motivo = d.memoMotivoDescricao->toPlainText();
+        });
+        return motivo;
+    }
+
+private:
+    bool NaTela() const { return m_tela && QThread::currentThread() == m_tela->thread(); }
+    void Posta(std::function<void()> f)
+    {
+        if (NaTela())
+            f();
+        else if (m_tela)
+            QMetaObject::invokeMethod(m_tela, std::move(f), Qt::QueuedConnection);
+    }
+    void Executa(const std::function<void()>& f)
+    {
+        if (NaTela())
+            f();
+        else if (m_tela && !m_encerrada.load())
+            QMetaObject::invokeMethod(m_tela, f, Qt::BlockingQueuedConnection);
+    }
+
+    QPointer<TfrmPlanejamentoOrcamentario> m_tela;
+    QPointer<QPlainTextEdit> m_memo;
+    std::atomic<bool> m_encerrada{false};
+    mutable std::mutex m_mutex;
+    QString m_texto;
+    std::atomic<int> m_total{0};
+    std::atomic<int> m_feitas{0};
+};
+
+// The run going on: its controller while it lives, for a stop asked from the screen.
+struct TfrmPlanejamentoOrcamentario::TExecucaoAtiva {
+    std::mutex mutex;
+    TEnvioPlanejamento* envio = nullptr;
+    void PedeParada()
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        if (envio)
+            envio->PedeParada();
+    }
+};
+
+TfrmPlanejamentoOrcamentario::TfrmPlanejamentoOrcamentario(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(Q("frmPlanejamentoOrcamentario"));
+    setWindowTitle(Q("Planejamento Orçamentario"));
+    auto* raiz = new QVBoxLayout(this);
+    auto* titulo = new QLabel(Q("Enviar Informações - Planejamento"), this);
+    titulo->setObjectName(Q("lblTitulo"));
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    raiz->addWidget(titulo);
+
+    auto* entidade = new QHBoxLayout;
+    entidade->addWidget(new QLabel(Q("Entidade:"), this));
+    EdtEmpresa = new QLineEdit(this);
+    EdtEmpresa->setObjectName(Q("EdtEmpresa"));
+    EdtEmpresa->setValidator(new QRegularExpressionValidator(QRegularExpression(Q("[0-9]*")), EdtEmpresa));
+    EdtEmpresa->setMaximumWidth(80);
+    EdtEmpresa->setEnabled(false);
+    spEntidade = new QToolButton(this);
+    spEntidade->setObjectName(Q("spEntidade"));
+    spEntidade->setToolTip(Q("Consulta tabela de Entidades"));
+    spEntidade->setEnabled(false);
+    NomeEmpresa = new QLabel(this);
+    NomeEmpresa->setObjectName(Q("NomeEmpresa"));
+    entidade->addWidget(EdtEmpresa);
+    entidade->addWidget(spEntidade);
+    entidade->addWidget(NomeEmpresa, 1);
+    raiz->addLayout(entidade);
+
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(Q("RzPageControl1"));
+    const auto pagina = [this](const char* nome, const QString& caption) {
+        auto* p = new QWidget(RzPageControl1);
+        p->setObjectName(QLatin1String(nome));
+        new QVBoxLayout(p);
+        RzPageControl1->addTab(p, caption);
+        return p;
+    };
+    tsEnvia = pagina("tsEnvia", Q("Dados para Envio"));
+    tsCancela = pagina("tsCancela", Q("Cancelar Dados Enviados"));
+    tsJSON = pagina("tsJSON", Q("Analise(Json)"));
+    tsLog = pagina("tsLog", Q("Log de Envio"));
+    tsParam = pagina("tsParam", Q("Parametrizações de Envio"));
+    gridEnvio = CriaGrade(tsEnvia, Q("gridEnvio"), false);
+    gridCancela = CriaGrade(tsCancela, Q("gridCancela"), true);
+    const auto memo = [](QWidget* aba, const char* nome) {
+        auto* m = new QPlainTextEdit(aba);
+        m->setObjectName(QLatin1String(nome));
+        m->setReadOnly(true);
+        aba->layout()->addWidget(m);
+        return m;
+    };
+    MEMOJson = memo(tsJSON, "MEMOJson");
+    MEMOLog = memo(tsLog, "MEMOLog");
+    ckAteModalidade = new QCheckBox(Q("Enviar Fichas de despesa do orçamento até a Modalidade"), tsParam);
+    ckAteModalidade->setObjectName(Q("ckAteModalidade"));
+    ckReplicaDesdobramento = new QCheckBox(Q("Replicar Ação no Codigo Desdobramento"), tsParam);
+    ckReplicaDesdobramento->setObjectName(Q("ckReplicaDesdobramento"));
+    tsParam->layout()->addWidget(ckAteModalidade);
+    tsParam->layout()->addWidget(ckReplicaDesdobramento);
+    static_cast<QVBoxLayout*>(tsParam->layout())->addStretch();
+    raiz->addWidget(RzPageControl1, 1);
+
+    auto* rodape = new QHBoxLayout;
+    ckApenasJson = new QCheckBox(Q("Gerar Apenas o Json para analise"), this);
+    ckApenasJson->setObjectName(Q("ckApenasJson"));
+    ckHomologacao = new QCheckBox(Q("Enviar para o Ambiente de Homologação"), this);
+    ckHomologacao->setObjectName(Q("ckHomologacao"));
+    btnenviar = new QPushButton(Q("&Enviar"), this);
+    btnenviar->setObjectName(Q("btnenviar"));
+    BtnFechar = new QPushButton(Q("Fecha&r"), this);
+    BtnFechar->setObjectName(Q("BtnFechar"));
+    rodape->addWidget(ckApenasJson);
+    rodape->addWidget(ckHomologacao);
+    rodape->addStretch();
+    rodape->addWidget(btnenviar);
+    rodape->addWidget(BtnFechar);
+    raiz->addLayout(rodape);
+    Progresso = new QProgressBar(this);
+    Progresso->setObjectName(Q("Progresso"));
+    lblProgresso = new QLabel(kProgressoRepouso, this);
+    lblProgresso->setObjectName(Q("lblProgresso"));
+    raiz->addWidget(lblProgresso);
+    raiz->addWidget(Progresso);
+
+    m_envio = std::make_unique<TEnvioPlanejamento>();
+    m_ponte = std::make_unique<TPonte>(this, MEMOLog);
+    m_envio->FMEMOLog = m_ponte.get();
+    m_envio->FMensagens = m_ponte.get();
+
+    connect(BtnFechar, &QPushButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+    connect(btnenviar, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { btnenviarClick(); }, this); });
+    connect(ckAteModalidade, &QCheckBox::toggled, this, [this] { ExecutaProtegido([this] { ckAteModalidadeClick(); }, this); });
+    connect(ckReplicaDesdobramento, &QCheckBox::toggled, this,
+            [this] { ExecutaProtegido([this] { ckReplicaDesdobramentoClick(); }, this); });
+    connect(EdtEmpresa, &QLineEdit::editingFinished, this, [this] { ExecutaProtegido([this] { EdtEmpresaExit(); }, this); });
+    connect(spEntidade, &QToolButton::clicked, this, [this] { ExecutaProtegido([this] { spEntidadeClick(); }, this); });
+
+    // The stored options; the modality box neither warns nor stores while they load.
+    m_abrindoModulo = true;
+    const auto modalidade = m_envio->Dados().ValidaEnvioModalidade();
+    ckAteModalidade->setChecked(modalidade.Marcada);
+    ckAteModalidade->setEnabled(modalidade.Habilitada);
+    ckReplicaDesdobramento->setChecked(m_envio->Dados().ValidaEnvioDesdobramento().Marcada);
+    m_abrindoModulo = false;
+}
+
+TfrmPlanejamentoOrcamentario::~TfrmPlanejamentoOrcamentario()
+{
+    if (m_ponte)
+        m_ponte->Encerra();
+    if (m_ponteJson)
+        m_ponteJson->Encerra();
+    if (m_thread) {
+        m_ativa->PedeParada();
+        m_thread->wait();
+        delete m_thread;
+    }
+    gridEnvio->SetDataSet(nullptr);
+    gridCancela->SetDataSet(nullptr);
+}
+
+TZOMPDBGridConsulta* TfrmPlanejamentoOrcamentario::CriaGrade(QWidget* aba, const QString& nome, bool cancela)
+{
+    auto* g = new TZOMPDBGridConsulta(aba);
+    g->setObjectName(nome);
+    g->CorImpar = QColor(239, 239, 230);
+    g->CorPar = QColor(247, 247, 239);
+    g->CorFoco = QColor(247, 222, 156);
+    g->Modelo()->SetColunas({{Q("ENVIAR"), Q("Enviar")},
+                             {Q("TIPO"), Q("Registro")},
+                             {kVisualizar, Q("Selecionar Registros")},
+                             {cancela ? Q("QTDCANCELAR") : Q("QTDENVIAR"), cancela ? Q("Qtd. Selecinoada") : Q("Qtd. Selecionada")},
+                             {cancela ? Q("QTDCANCELADO") : Q("QTDENVIADO"), cancela ? Q("Qtd. Cancelada") : Q("Qtd. Enviado")},
+                             {Q("DESCRICAO"), Q("Descrição Envio")}});
+    g->SetCampoCK(Q("ENVIAR"));
+    g->SetCheckBox(true);
+    g->CampoCKEditar = true;
+    g->setColumnWidth(0, 50);
+    g->setColumnWidth(1, 300);
+    g->setColumnWidth(2, 130);
+    g->OnDrawColumnCell = [g](QPainter* p, const QRect& r, int coluna, Field* campo, const QStyleOptionViewItem& opt) {
+        if (!campo || campo->FieldName() != kVisualizar)
+            return;
+        const QModelIndex i = g->Modelo()->index(g->indexAt(r.center()).row(), coluna);
+        DesenhaImagemGrid(p, r, campo->FieldName(),
+                          g->CorDaCelula(i, opt.state & (QStyle::State_Selected | QStyle::State_HasFocus)), kImagemPesquisa,
+                          imgGeral(), kVisualizar);
+    };
+    connect(g, &QTableView::clicked, this,
+            [this, g](const QModelIndex& i) { ExecutaProtegido([this, g, i] { gridCellClick(g, i); }, this); });
+    aba->layout()->addWidget(g);
+    return g;
+}
+
+bool TfrmPlanejamentoOrcamentario::AbaVisivel(QWidget* aba) const
+{
+    return RzPageControl1->isTabVisible(RzPageControl1->indexOf(aba));
+}
+
+void TfrmPlanejamentoOrcamentario::MostraAba(QWidget* aba, bool visivel, bool frente)
+{
+    RzPageControl1->setTabVisible(RzPageControl1->indexOf(aba), visivel);
+    if (visivel && frente)
+        RzPageControl1->setCurrentWidget(aba);
+}
+
+void TfrmPlanejamentoOrcamentario::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    ExecutaProtegido([this] { FormShow(); }, this);
+}
+
+void TfrmPlanejamentoOrcamentario::FormShow()
+{
+    RzPageControl1->setCurrentWidget(tsEnvia);
+    MostraAba(tsLog, false);
+    MostraAba(tsJSON, false);
+    m_envio->ReparaProtocolos();
+    if (const std::optional<int> principal = m_envio->EntidadePrincipal()) {
+        EdtEmpresa->setText(QString::number(*principal));
+        EdtEmpresaExit();
+    }
+}
+
+void TfrmPlanejamentoOrcamentario::EdtEmpresaExit()
+{
+    if (EdtEmpresa->text().trimmed().isEmpty())
+        return;
+    if (const std::optional<QString> nome = m_envio->NomeEntidade(EdtEmpresa->text())) {
+        NomeEmpresa->setText(*nome);
+        gridEnvio->SetDataSet(nullptr);
+        gridCancela->SetDataSet(nullptr);
+        m_envio->AbreListas(EdtEmpresa->text().trimmed().toInt());
+        gridEnvio->SetDataSet(m_envio->qryEnvio.get());
+        gridCancela->SetDataSet(m_envio->qryCancela.get());
+    } else {
+        NomeEmpresa->clear();
+        spEntidadeClick();
+    }
+}
+
+void TfrmPlanejamentoOrcamentario::spEntidadeClick()
+{
+    TFrmPesquisar f(this, &m_envio->Conexao());
+    f.setWindowTitle(Q("Pesquisar Entidade"));
+    f.LabTitulo->setText(Q("Pesquisar Entidade"));
+    f.VarPesqSQL = m_envio->SqlPesquisaEntidades();
+    if (f.exec() == QDialog::Accepted && f.qryPesquisa && f.qryPesquisa->Active() && !f.qryPesquisa->IsEmpty()) {
+        EdtEmpresa->setText(f.qryPesquisa->FieldByName(Q("EMPRESA")).AsString());
+        NomeEmpresa->setText(f.qryPesquisa->FieldByName(Q("NOME")).AsString());
+    }
+    if (EdtEmpresa->isEnabled())
+        EdtEmpresa->setFocus();
+}
+
+void TfrmPlanejamentoOrcamentario::gridCellClick(TZOMPDBGridConsulta* grid, const QModelIndex& index)
+{
+    const Field* campo = grid->Modelo()->CampoDaColuna(index.column());
+    if (!campo || campo->FieldName() != kVisualizar || Executando())
+        return;
+    const bool cancela = grid == gridCancela;
+    if (cancela)
+        m_envio->Dados().CarregaDadosANO(m_envio->Exercicio());
+    const QString tipo = grid->Modelo()->ValorCampo(index.row(), Q("TIPO")).toString().trimmed();
+    RegistraSelecaoPlanejamento();
+    {
+        TJanelaAguarde aguarde;
+        TfrmVisualizarInformacoes f(this);
+        f.FCancela = cancela;
+        f.vTipo = tipo;
+        f.vEmpresa = EdtEmpresa->text();
+        f.vNomeEmpresa = NomeEmpresa->text();
+        f.vOrigem = Q("Planejamento");
+        f.exec();
+    }
+    Recontagem();
+}
+
+void TfrmPlanejamentoOrcamentario::Recontagem()
+{
+    m_envio->QtdMarcado();
+    m_envio->QtdMarcadoCancela();
+    gridEnvio->Recarrega();
+    gridCancela->Recarrega();
+}
+
+void TfrmPlanejamentoOrcamentario::btnenviarClick()
+{
+    if (Executando())
+        return;
+    MEMOJson->clear();
+    MEMOLog->clear();
+    btnenviar->setEnabled(false);
+    const auto fim = [this] {
+        lblProgresso->setText(kProgressoRepouso);
+        btnenviar->setEnabled(true);
+        Recontagem();
+    };
+    if (!m_envio->qryEnvio->Active()) {
+        MensagemOK(Q("Não existem informações disponíveis para envio!"), TMsgDlgType::mtInformation);
+        fim();
+        return;
+    }
+    const int aba = RzPageControl1->currentWidget() == tsEnvia     ? TEnvioPlanejamento::kAbaEnvio
+                    : RzPageControl1->currentWidget() == tsCancela ? TEnvioPlanejamento::kAbaCancela
+                                                                   : -1;
+    const QStringList tipos = aba < 0 ? QStringList() : m_envio->TiposMarcados(aba);
+    if (tipos.isEmpty()) {
+        MensagemOK(Q("Nenhuma informação selecionada para envio!"), TMsgDlgType::mtInformation);
+        fim();
+        return;
+    }
+
+    // The run's controller, with an attachment of its own opened on the worker.
+    auto execucao = std::make_unique<TEnvioPlanejamento>(TEnvioPlanejamento::ConexaoDaSessao());
+    m_ponte = std::make_unique<TPonte>(this, MEMOLog);
+    m_ponteJson = std::make_unique<TPonte>(this, MEMOJson);
+    execucao->FEmpresa = EdtEmpresa->text();
+    execucao->FckApenasJson = ckApenasJson->isChecked();
+    execucao->FckHomologacao = ckHomologacao->isChecked();
+    execucao->FMEMOLog = m_ponte.get();
+    execucao->FMEMOJson = m_ponteJson.get();
+    execucao->FProgresso = m_ponte.get();
+    execucao->FlblProgresso = m_ponte.get();
+    execucao->FMensagens = m_ponte.get();
+    execucao->FMotivoDescricao = m_ponte.get();
+    m_envio->FMEMOLog = m_ponte.get();
+    m_envio->FMensagens = m_ponte.get();
+    const bool apenasJson = execucao->FckApenasJson;
+
+    m_ativa = std::make_shared<TExecucaoAtiva>();
+    m_ativa->envio = execucao.get();
+    auto erro = std::make_shared<QString>();
+    m_thread = QThread::create([ativa = m_ativa, dono = execucao.release(), aba, tipos, erro] {
+        std::unique_ptr<TEnvioPlanejamento> envio(dono);
+        try {
+            envio->Executa(aba, tipos);
+        } catch (const std::exception& e) {
+            *erro = QString::fromUtf8(e.what());
+        } catch (...) {
+            *erro = Q("Erro desconhecido");
+        }
+        // The controller and its attachment end on the thread that used them.
+        std::lock_guard<std::mutex> l(ativa->mutex);
+        ativa->envio = nullptr;
+        envio.reset();
+    });
+    m_thread->setObjectName(Q("EnvioPlanejamento"));
+    connect(m_thread, &QThread::finished, this, [this, erro, apenasJson] { FimExecucao(*erro, apenasJson); });
+    m_thread->start();
+}
+
+void TfrmPlanejamentoOrcamentario::FimExecucao(const QString& erro, bool apenasJson)
+{
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_ativa.reset();
+    if (!erro.isEmpty()) {
+        MensagemOK(Q("Erro ao enviar informações!\r\r") + erro, TMsgDlgType::mtError);
+        MostraAba(tsLog, true, true);
+        AtualizaBarra(Progresso, 1, 1, Q("Falha durante o envio do Planejamento para o TCE!"), lblProgresso);
+    } else {
+        MostraAba(apenasJson ? tsLog : tsJSON, false);
+        MostraAba(apenasJson ? tsJSON : tsLog, true, true);
+    }
+    lblProgresso->setText(kProgressoRepouso);
+    btnenviar->setEnabled(true);
+    Recontagem();
+    emit ExecucaoTerminou();
+    if (m_fecharAoTerminar) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    }
+}
+
+void TfrmPlanejamentoOrcamentario::closeEvent(QCloseEvent* e)
+{
+    if (!m_thread) {
+        QWidget::closeEvent(e);
+        return;
+    }
+    // A run goes on: it stops before its next record, questions answer "no", and the screen
+    // closes when it has ended.
+    m_ativa->PedeParada();
+    m_ponte->Encerra();
+    if (m_ponteJson)
+        m_ponteJson->Encerra();
+    m_fecharAoTerminar = true;
+    e->ignore();
+}
+
+void TfrmPlanejamentoOrcamentario::ckAteModalidadeClick()
+{
+    if (m_abrindoModulo)
+        return;
+    MensagemOK(Q("Esta configuração não poderá ser alterada após o envio da LOA para o e-TALVOR."),
+               TMsgDlgType::mtInformation);
+    m_envio->Dados().SalvaEnvioModalidade(ckAteModalidade->isChecked());
+}
+
+void TfrmPlanejamentoOrcamentario::ckReplicaDesdobramentoClick()
+{
+    m_envio->Dados().SalvaEnvioDesdobramento(ckReplicaDesdobramento->isChecked());
+}

@@ -7,7 +7,7 @@
 
 #include "data/Tdm.h"
 #include "reporting/planejamento/EnvioPlanejamento.h"
-#include "tests/support/ControlesTeste.h"
+#include "tests/support/TelaTeste.h"
 #include "tests/support/ProgressoTeste.h"
 
 #include <thread>

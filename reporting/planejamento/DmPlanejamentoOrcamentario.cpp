@@ -91,7 +91,8 @@ const QString kLeiAlt = Q("SELECT ") + colunasProtocolo(Q("B"))
                             " A.MODULO, A.LEI, COALESCE(A.PROTOCOLO, '') AS PROTOCOLO, A.PK_PPA_CADASTRO FROM PPA_CADASTRO A")
                         + protocolo(kTabelaPlano, Q("ALT"), Q("A.PK_PPA_CADASTRO"))
                         + Q(" WHERE A.TIPO_LANC <> 'NV'"
-                            " AND EXTRACT(YEAR FROM A.DTENVIO) >= (SELECT CAST(MEXER AS INTEGER) FROM CADCLI)");
+                            " AND EXTRACT(YEAR FROM A.DTENVIO) >= (SELECT CAST(MEXER AS INTEGER) FROM CADCLI)"
+                            " ORDER BY A.DTENVIO, A.PK_PPA_CADASTRO");
 
 // The check columns are edited by the grids; the queries are never applied.
 void MarcasEditaveis(DataSet& d)

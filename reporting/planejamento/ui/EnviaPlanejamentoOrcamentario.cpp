@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ZOMPDBGrid.h"
 #include "reporting/core/ui/MotivoDescricao.h"
+#include "reporting/core/ui/TelaControlador.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/planejamento/EnvioPlanejamento.h"
 #include "reporting/planejamento/ui/SelecaoPlanejamento.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,7 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <atomic>
 #include <mutex>
 
 namespace {
@@ -42,143 +41,36 @@ const QString kVisualizar = Q("VISUALIZAR");
 const QString TfrmPlanejamentoOrcamentario::kProgressoRepouso =
     Q("Progresso Geral de Criação dos Arquivos de Envio ao Tribunal de Contas");
 
-// The screen's side of the controller's interfaces. On the screen's thread every call acts at
-// once; from the run's thread what only shows is queued to the screen and what asks the user (a
-// message, the reason) waits for the screen's answer, unless the bridge has ended (the screen is
-// closing), when questions answer "no" at once. The screen never waits on the run.
-class TfrmPlanejamentoOrcamentario::TPonte : public IMemo, public IBarraProgresso, public IRotuloProgresso,
-                                             public IMensagens, public IMotivo {
+// The reason dialog of the planning cancellations: its caption goes to the dialog's title panel.
+// From the run's thread it waits for the screen's answer through the bridge; once the bridge has
+// ended it answers "closed" at once.
+class TfrmPlanejamentoOrcamentario::TMotivoPlanejamento : public IMotivo {
 public:
-    TPonte(TfrmPlanejamentoOrcamentario* tela, QPlainTextEdit* memo)
+    TMotivoPlanejamento(QWidget* tela, TPonteTela* ponte)
         : m_tela(tela)
-        , m_memo(memo)
+        , m_ponte(ponte)
     {
-    }
-    void Encerra() { m_encerrada.store(true); }
-
-    // IMemo (one of the two pages: the bridge of each page is its own object).
-    void Clear() override
-    {
-        {
-            std::lock_guard<std::mutex> l(m_mutex);
-            m_texto.clear();
-        }
-        Posta([m = m_memo] {
-            if (m)
-                m->clear();
-        });
-    }
-    void AddLine(const QString& linha) override
-    {
-        const QString texto = QString(linha).replace(u'\r', u'\n');
-        {
-            std::lock_guard<std::mutex> l(m_mutex);
-            m_texto += (m_texto.isEmpty() ? QString() : Q("\n")) + texto;
-        }
-        Posta([m = m_memo, texto] {
-            if (m)
-                m->appendPlainText(texto);
-        });
-    }
-    QString Text() const override
-    {
-        std::lock_guard<std::mutex> l(m_mutex);
-        return m_texto;
-    }
-    void SetText(const QString& texto) override
-    {
-        Clear();
-        AddLine(texto);
-    }
-
-    // IBarraProgresso, IRotuloProgresso
-    int TotalParts() const override { return m_total.load(); }
-    int PartsComplete() const override { return m_feitas.load(); }
-    void SetTotalParts(int v) override
-    {
-        m_total.store(v);
-        Posta([t = m_tela, v] {
-            if (t)
-                t->Progresso->setMaximum(std::max(v, 0));
-        });
-    }
-    void SetPartsComplete(int v) override
-    {
-        m_feitas.store(v);
-        Posta([t = m_tela, v] {
-            if (t)
-                t->Progresso->setValue(std::min(v, t->Progresso->maximum()));
-        });
-    }
-    void SetCaption(const QString& texto) override
-    {
-        Posta([t = m_tela, texto] {
-            if (t)
-                t->lblProgresso->setText(texto);
-        });
-    }
-    void Repaint() override
-    {
-        Posta([t = m_tela] {
-            if (t)
-                t->lblProgresso->repaint();
-        });
-    }
-
-    // IMensagens, IMotivo
-    void Mensagem(const QString& texto, TTipoMensagem tipo) override
-    {
-        Executa([texto, tipo] {
-            MensagemOK(texto, tipo == TTipoMensagem::Erro    ? TMsgDlgType::mtError
-                              : tipo == TTipoMensagem::Aviso ? TMsgDlgType::mtWarning
-                                                             : TMsgDlgType::mtInformation);
-        });
-    }
-    bool Pergunta(const QString& texto) override
-    {
-        bool sim = false;
-        Executa([&sim, texto] {
-            sim = ::Pergunta(texto, TMsgDlgType::mtConfirmation, mbYes | mbNo, mbNo) == mrYes;
-        });
-        return sim;
     }
     std::optional<QString> PedeMotivo(const QString& titulo, int tamanhoMaximo) override
     {
         std::optional<QString> motivo;
-        Executa([&motivo, titulo, tamanhoMaximo, t = m_tela] {
-            TfrmMotivoDescricao d(t);
+        const auto pede = [&motivo, titulo, tamanhoMaximo, tela = m_tela] {
+            TfrmMotivoDescricao d(tela);
             d.pnlTitulo->setText(titulo);
             d.maxLengthMemoMotivoDescricao = tamanhoMaximo;
             if (d.exec() == QDialog::Accepted)
                 motivo = d.memoMotivoDescricao->toPlainText();
-        });
+        };
+        if (m_ponte)
+            m_ponte->Executa(pede);
+        else
+            pede();
         return motivo;
     }
 
 private:
-    bool NaTela() const { return m_tela && QThread::currentThread() == m_tela->thread(); }
-    void Posta(std::function<void()> f)
-    {
-        if (NaTela())
-            f();
-        else if (m_tela)
-            QMetaObject::invokeMethod(m_tela, std::move(f), Qt::QueuedConnection);
-    }
-    void Executa(const std::function<void()>& f)
-    {
-        if (NaTela())
-            f();
-        else if (m_tela && !m_encerrada.load())
-            QMetaObject::invokeMethod(m_tela, f, Qt::BlockingQueuedConnection);
-    }
-
-    QPointer<TfrmPlanejamentoOrcamentario> m_tela;
-    QPointer<QPlainTextEdit> m_memo;
-    std::atomic<bool> m_encerrada{false};
-    mutable std::mutex m_mutex;
-    QString m_texto;
-    std::atomic<int> m_total{0};
-    std::atomic<int> m_feitas{0};
+    QPointer<QWidget> m_tela;
+    TPonteTela* m_ponte;
 };
 
 // The run going on: its controller while it lives, for a stop asked from the screen.
@@ -281,9 +173,10 @@ TfrmPlanejamentoOrcamentario::TfrmPlanejamentoOrcamentario(QWidget* parent)
     raiz->addWidget(Progresso);
 
     m_envio = std::make_unique<TEnvioPlanejamento>();
-    m_ponte = std::make_unique<TPonte>(this, MEMOLog);
-    m_envio->FMEMOLog = m_ponte.get();
-    m_envio->FMensagens = m_ponte.get();
+    m_memoTela = std::make_unique<TMemoTela>(MEMOLog);
+    m_dialogosTela = std::make_unique<TDialogosTela>(this);
+    m_envio->FMEMOLog = m_memoTela.get();
+    m_envio->FMensagens = m_dialogosTela.get();
 
     connect(BtnFechar, &QPushButton::clicked, this, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -311,8 +204,6 @@ TfrmPlanejamentoOrcamentario::~TfrmPlanejamentoOrcamentario()
 {
     if (m_ponte)
         m_ponte->Encerra();
-    if (m_ponteJson)
-        m_ponteJson->Encerra();
     if (m_thread) {
         m_ativa->PedeParada();
         m_thread->wait();
@@ -479,19 +370,21 @@ void TfrmPlanejamentoOrcamentario::btnenviarClick()
 
     // The run's controller, with an attachment of its own opened on the worker.
     auto execucao = std::make_unique<TEnvioPlanejamento>(TEnvioPlanejamento::ConexaoDaSessao());
-    m_ponte = std::make_unique<TPonte>(this, MEMOLog);
-    m_ponteJson = std::make_unique<TPonte>(this, MEMOJson);
+    m_ponte = std::make_unique<TPonteTela>(this);
+    m_memoLog = std::make_unique<TMemoTela>(MEMOLog, m_ponte.get());
+    m_memoJson = std::make_unique<TMemoTela>(MEMOJson, m_ponte.get());
+    m_progresso = std::make_unique<TProgressoTela>(Progresso, lblProgresso, m_ponte.get());
+    m_dialogos = std::make_unique<TDialogosTela>(this, m_ponte.get());
+    m_motivo = std::make_unique<TMotivoPlanejamento>(this, m_ponte.get());
     execucao->FEmpresa = EdtEmpresa->text();
     execucao->FckApenasJson = ckApenasJson->isChecked();
     execucao->FckHomologacao = ckHomologacao->isChecked();
-    execucao->FMEMOLog = m_ponte.get();
-    execucao->FMEMOJson = m_ponteJson.get();
-    execucao->FProgresso = m_ponte.get();
-    execucao->FlblProgresso = m_ponte.get();
-    execucao->FMensagens = m_ponte.get();
-    execucao->FMotivoDescricao = m_ponte.get();
-    m_envio->FMEMOLog = m_ponte.get();
-    m_envio->FMensagens = m_ponte.get();
+    execucao->FMEMOLog = m_memoLog.get();
+    execucao->FMEMOJson = m_memoJson.get();
+    execucao->FProgresso = m_progresso.get();
+    execucao->FlblProgresso = m_progresso.get();
+    execucao->FMensagens = m_dialogos.get();
+    execucao->FMotivoDescricao = m_motivo.get();
     const bool apenasJson = execucao->FckApenasJson;
 
     m_ativa = std::make_shared<TExecucaoAtiva>();
@@ -522,6 +415,14 @@ void TfrmPlanejamentoOrcamentario::FimExecucao(const QString& erro, bool apenasJ
     delete m_thread;
     m_thread = nullptr;
     m_ativa.reset();
+    // Every queued update of the run has been shown (they came before the end).
+    m_ponte->Encerra();
+    m_motivo.reset();
+    m_dialogos.reset();
+    m_progresso.reset();
+    m_memoJson.reset();
+    m_memoLog.reset();
+    m_ponte.reset();
     if (!erro.isEmpty()) {
         MensagemOK(Q("Erro ao enviar informações!\r\r") + erro, TMsgDlgType::mtError);
         MostraAba(tsLog, true, true);
@@ -552,8 +453,6 @@ void TfrmPlanejamentoOrcamentario::closeEvent(QCloseEvent* e)
     // closes when it has ended.
     m_ativa->PedeParada();
     m_ponte->Encerra();
-    if (m_ponteJson)
-        m_ponteJson->Encerra();
     m_fecharAoTerminar = true;
     e->ignore();
 }

@@ -22,7 +22,11 @@ class QPushButton;
 class QTabWidget;
 class QThread;
 class QToolButton;
+class TDialogosTela;
 class TEnvioPlanejamento;
+class TMemoTela;
+class TPonteTela;
+class TProgressoTela;
 class TZOMPDBGridConsulta;
 
 class TfrmPlanejamentoOrcamentario : public QWidget {
@@ -81,7 +85,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    class TPonte;
+    class TMotivoPlanejamento;
     struct TExecucaoAtiva;
     TZOMPDBGridConsulta* CriaGrade(QWidget* aba, const QString& nome, bool cancela);
     void MostraAba(QWidget* aba, bool visivel, bool frente = false);
@@ -89,8 +93,16 @@ private:
     void Recontagem();
 
     std::unique_ptr<TEnvioPlanejamento> m_envio;
-    std::unique_ptr<TPonte> m_ponte;     // the log page, the progress and the dialogs
-    std::unique_ptr<TPonte> m_ponteJson; // the JSON page of a run
+    // The screen's side of its own controller (log page, messages), on the screen's thread.
+    std::unique_ptr<TMemoTela> m_memoTela;
+    std::unique_ptr<TDialogosTela> m_dialogosTela;
+    // The screen's side of a run, through the bridge to the run's thread.
+    std::unique_ptr<TPonteTela> m_ponte;
+    std::unique_ptr<TMemoTela> m_memoLog;
+    std::unique_ptr<TMemoTela> m_memoJson;
+    std::unique_ptr<TProgressoTela> m_progresso;
+    std::unique_ptr<TDialogosTela> m_dialogos;
+    std::unique_ptr<TMotivoPlanejamento> m_motivo;
     std::shared_ptr<TExecucaoAtiva> m_ativa;
     QThread* m_thread = nullptr;
     bool m_mostrada = false;

@@ -89,8 +89,12 @@ int TEtalvorJsonAtosLicitacao::RetornaTipoLicitacao(const QString& aCriterio, co
                  {"MAIOR LAN", 4},  {"MAIOR DESC", 5},  {"MENOR ACRESC", 1},  {"MAIOR ACRESC", 4}};
     const QString texto = TextoPlano(aCriterio);
     for (const auto& t : tipos)
-        if (texto.contains(QLatin1String(t.chave)))
-            return t.tipo == 1 && qstrcmp(t.chave, "MENOR PRE") == 0 && aTipoObjeto == u"3" ? 21 : t.tipo;
+        if (texto.contains(QLatin1String(t.chave))) {
+            // The lowest price of a works object (type "3") is a bid type of its own.
+            if (qstrcmp(t.chave, "MENOR PRE") == 0 && aTipoObjeto == u"3")
+                return 21;
+            return t.tipo;
+        }
     return 0;
 }
 

@@ -47,6 +47,20 @@ inline QStringList ScriptsContratos()
     return scripts;
 }
 
+// The scripts of the demo installation's accounting database (tests/fixtures/demo.txt), in order.
+inline QStringList ScriptsDemo()
+{
+    QFile lista(TestDatabase::fixturePath(QStringLiteral("demo.txt")));
+    if (!lista.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList scripts;
+    const QString base = QStringLiteral("ZOMP_8/ARQ2025/ZOMP2025.FDB:");
+    for (const QString& linha : QString::fromUtf8(lista.readAll()).split(u'\n'))
+        if (linha.startsWith(base))
+            scripts << linha.mid(base.size()).trimmed();
+    return scripts;
+}
+
 class Ambiente {
 public:
     // aScripts: the contract family's, or those of a family that builds on them.
@@ -313,6 +327,35 @@ inline Json::Value Monta(TEtalvorJsonPadrao& b, const QString& filtro, QString& 
     aErro = m.join(u'|');
     return ok ? doc : Json::Value();
 }
+
+// The demo installation's accounting database (every script of demo.txt) with the client record of
+// an exercise: Monta builds one document there, a refusal failing the test with its messages.
+class BaseDemo {
+public:
+    BaseDemo()
+        : db(DbMode::Embedded, ScriptsDemo())
+        , cnx(db.connect())
+    {
+    }
+    void Exercicio(int ano)
+    {
+        cnx->execute(QStringLiteral("UPDATE CADCLI SET MEXER = :A"), {{QStringLiteral("A"), QString::number(ano)}});
+        cadcli = std::make_unique<TCadCli>(cnx.get(), -1);
+    }
+    template <class B>
+    Json::Value Monta(const QString& filtro)
+    {
+        B b(cnx.get(), cadcli.get(), nullptr);
+        QString erro;
+        const Json::Value doc = contratos_teste::Monta(b, filtro, erro);
+        EXPECT_FALSE(doc.is_null()) << filtro.toStdString() << ": " << erro.toStdString();
+        return doc;
+    }
+
+    TestDatabase db;
+    std::unique_ptr<Connection> cnx;
+    std::unique_ptr<TCadCli> cadcli;
+};
 
 // One text per element of a list: the given keys of the element, joined by blanks ("-" absent).
 inline QStringList Textos(const Json::Value& lista, std::initializer_list<const char*> chaves)

@@ -76,7 +76,8 @@ TEST_P(PrePubLicitacaoTest, QuotationAndBidTypesOfTheDocument)
 
 // An invitation lists its guests (people 1, companies 2) with the notice's date-time; another
 // modality with the same rows lists none. A notice kept in the document-flow service is
-// downloaded through the facade and keeps the "/" of its title.
+// downloaded through the facade and keeps the "/" of its title; one the service gives back empty
+// stops the send.
 TEST_P(PrePubLicitacaoTest, GuestsOfAnInvitationAndANoticeOfTheDocumentFlow)
 {
     FluxoTeste f(amb);
@@ -115,6 +116,16 @@ TEST_P(PrePubLicitacaoTest, GuestsOfAnInvitationAndANoticeOfTheDocumentFlow)
     const QString gestor = Q("\rNão foi encontrado nemhum responsavel do tipo \"1 - Gestor/Ordenador Despesa\" no periodo "
                              "da licitação 000003/2025!\r    -- Veirifique o cadastro de responsaveis nas Configurações Iniciais");
     EXPECT_EQ(erro, QStringList({data, hora, data, hora, gestor}).join(u'|'));
+
+    // A file the service gives back empty: its message, and nothing is posted.
+    const std::int64_t vazio = f.fluxo.addArquivo(1, Q("vazio.pdf"), QByteArray());
+    amb.cnx->execute(Q("UPDATE TCEKV_DOCUMENTO SET ID_FX_ARQUIVO = :I WHERE PK_TCEKV_DOCUMENTO = 23001"),
+                     {{Q("I"), QString::number(vazio)}});
+    const auto enviados = amb.Documentos().size();
+    QStringList mensagens;
+    EXPECT_FALSE(b->EnviarDadosETALVOR(1, Q("23003"), mensagens));
+    EXPECT_EQ(mensagens, QStringList{Q("Api de Arquivos não retornou PDF do documento!")});
+    EXPECT_EQ(amb.Documentos().size(), enviados);
 }
 
 TEST_P(PrePubLicitacaoTest, EveryRefusalGivesItsMessagesAndNothingIsPosted)

@@ -27,16 +27,6 @@ Indices Indexa(const QVector<TLinhaComparacao>& linhas, bool aditamento, bool se
 }
 } // namespace
 
-QString AparaCelula(const QString& texto)
-{
-    qsizetype ini = 0, fim = texto.size();
-    while (ini < fim && texto.at(ini) <= QChar(u' '))
-        ++ini;
-    while (fim > ini && texto.at(fim - 1) <= QChar(u' '))
-        --fim;
-    return texto.mid(ini, fim - ini);
-}
-
 TLeituraPlanilha LePlanilhaComparacao(const QString& aArquivo, const QString& aTabela, bool aSegundaChave,
                                       const QVector<TLinhaComparacao>& aLinhas, const TProgressoComparacao& aProgresso,
                                       const std::atomic<bool>* aParar)

@@ -44,9 +44,6 @@ struct TAcertoProtocolo {
 // Rows done and rows in all.
 using TProgressoComparacao = std::function<void(int feitas, int total)>;
 
-// A cell's text without the blanks and control characters at both ends.
-QString AparaCelula(const QString& texto);
-
 // Reads the spreadsheet `aArquivo` (its first sheet) against the rows of the service `aTabela`:
 // the amendments (CONTRATOSADITAMENTO) by TERMOTCE, the others by CODIGO, exact and trimmed; on the
 // contracts a code with "(" and ")" longer than 11 characters is an amendment row and is skipped; when

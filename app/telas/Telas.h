@@ -3,6 +3,7 @@
 // windows with the screen's caption only.
 #include "config/ui/FrmConfiguracoes.h"
 #include "config/ui/LeiFiscal.h"
+#include "reporting/contabil/ui/SituacaoRegistros.h"
 #include "reporting/core/ui/CadastroAudiencia.h"
 #include "reporting/execucao/ui/EnviaExecucaoOrcamentaria.h"
 #include "reporting/planejamento/ui/EnviaGestaoFiscal.h"
@@ -23,7 +24,6 @@ public:
         explicit Classe(QWidget* parent = nullptr) : TTelaProvisoria(parent) { setObjectName(QStringLiteral(#Classe).mid(1)); } \
     }
 
-VM_TELA(TfrmSituacaoRegistros);
 VM_TELA(TfrmAtosJuridicos);
 VM_TELA(TfrmRegistrosContabeis);
 

@@ -2,6 +2,7 @@
 
 #include "config/DmConfiguracoes.h"
 #include "data/DmFD.h"
+#include "platform/ui/DataSetModel.h"
 
 #include <QFileDialog>
 #include <QProgressBar>
@@ -30,6 +31,29 @@ TProgressoComparacao ProgressoNaBarra(QProgressBar* aBarra)
     };
 }
 } // namespace
+
+QColor CorComparacao(const QString& retorno, const QString& protocoloXls)
+{
+    const QString xls = protocoloXls.trimmed();
+    const QString r = retorno.trimmed();
+    if (!xls.isEmpty() && xls != r)
+        return QColor(Qt::red);
+    if (!xls.isEmpty() && xls == r)
+        return QColor(Qt::darkGreen);
+    return QColor();
+}
+
+void TDelegateComparacao::initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const
+{
+    QStyledItemDelegate::initStyleOption(o, i);
+    auto* m = qobject_cast<const TDataSetModel*>(i.model());
+    if (!m)
+        return;
+    const QColor c = CorComparacao(TDataSetModel::Texto(m->ValorCampo(i.row(), Q("RETORNO_REGINF"))),
+                                   TDataSetModel::Texto(m->ValorCampo(i.row(), Q("PROTOCOLO_XLS"))));
+    if (c.isValid())
+        o->palette.setColor(QPalette::Text, c);
+}
 
 QString EscolheXls(QWidget* aTela)
 {

@@ -5,14 +5,27 @@
 // record-status screen both compare through these.
 #include "config/ComparacaoProtocolos.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
+#include <QStyledItemDelegate>
 
 #include <functional>
 
 class QProgressBar;
 class QWidget;
 class TdmConfiguracoes;
+
+// The colour of a comparison row: red when the spreadsheet's protocol (trimmed, not empty) differs
+// from the stored one, green (0, 128, 0) when it equals it, none without a spreadsheet protocol.
+QColor CorComparacao(const QString& retorno, const QString& protocoloXls);
+
+// Draws each cell of a comparison grid in its row's colour.
+class TDelegateComparacao : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override;
+};
 
 // The open-file dialog with the single filter "*.xls"; the file chosen, empty when cancelled.
 QString EscolheXls(QWidget* aTela);

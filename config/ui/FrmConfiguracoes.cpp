@@ -78,23 +78,6 @@ public:
     }
 };
 
-// Rows of the comparison coloured by their two protocols.
-class DelegateComparacao : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
-    {
-        QStyledItemDelegate::initStyleOption(o, i);
-        auto* m = qobject_cast<const TDataSetModel*>(i.model());
-        if (!m)
-            return;
-        const QColor c = CorComparacao(TDataSetModel::Texto(m->ValorCampo(i.row(), Q("RETORNO_REGINF"))),
-                                       TDataSetModel::Texto(m->ValorCampo(i.row(), Q("PROTOCOLO_XLS"))));
-        if (c.isValid())
-            o->palette.setColor(QPalette::Text, c);
-    }
-};
-
 class MensagensCaixa : public IMensagens {
 public:
     void Mensagem(const QString& texto, TTipoMensagem tipo) override
@@ -123,16 +106,6 @@ IMensagens* MensagensTela()
     return &m;
 }
 
-QColor CorComparacao(const QString& retorno, const QString& protocoloXls)
-{
-    const QString xls = protocoloXls.trimmed();
-    const QString r = retorno.trimmed();
-    if (!xls.isEmpty() && xls != r)
-        return QColor(Qt::red);
-    if (!xls.isEmpty() && xls == r)
-        return QColor(Qt::darkGreen);
-    return QColor();
-}
 
 // ---- Construction -----------------------------------------------------------------------------
 
@@ -493,7 +466,7 @@ void TfrmConfiguracoes::CriaCompara()
                                       {Q("TERMO"), Q("Termo")},
                                       {Q("RETORNO_REGINF"), Q("Protocolo")},
                                       {Q("PROTOCOLO_XLS"), Q("Protocolo(XLS)")}});
-    grdCompara->setItemDelegate(new DelegateComparacao(grdCompara));
+    grdCompara->setItemDelegate(new TDelegateComparacao(grdCompara));
     grdCompara->setColumnHidden(3, true);
     connect(edtEmpresaCompara, &QLineEdit::editingFinished, this, &TfrmConfiguracoes::SaiEmpresaCompara);
     connect(cbServico, &QComboBox::currentTextChanged, this, [this] { SaiEmpresaCompara(); });

@@ -5,6 +5,7 @@
 // server it carries the automatic-send schedule, and from exercise 2026 on the import of the
 // previous exercise's receipts, which runs on a worker thread with attachments of its own.
 #include "config/ComparacaoProtocolos.h"
+#include "config/ui/ComparacaoTela.h"
 
 #include <QColor>
 #include <QPointer>
@@ -28,7 +29,6 @@ class TdmConfiguracoes;
 
 // Text colour of a comparison row: red when the spreadsheet's protocol is set and differs from the
 // ledger's receipt, green when both are equal and set, invalid (default) otherwise.
-QColor CorComparacao(const QString& retorno, const QString& protocoloXls);
 
 class TfrmConfiguracoes : public QWidget {
     Q_OBJECT

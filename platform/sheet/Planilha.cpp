@@ -52,6 +52,16 @@ struct Handle {
 
 } // namespace
 
+QString AparaCelula(const QString& texto)
+{
+    qsizetype ini = 0, fim = texto.size();
+    while (ini < fim && texto.at(ini) <= QChar(u' '))
+        ++ini;
+    while (fim > ini && texto.at(fim - 1) <= QChar(u' '))
+        --fim;
+    return texto.mid(ini, fim - ini);
+}
+
 Planilha Planilha::AbreXls(const QString& caminho, int folha)
 {
     if (!QFile::exists(caminho))

@@ -13,6 +13,9 @@ public:
     QString Texto;
 };
 
+// A cell's text without the blanks and control characters at both ends.
+QString AparaCelula(const QString& texto);
+
 class Planilha {
 public:
     // Reads worksheet `folha` (0: the first) of the workbook. Throws PlanilhaErro naming the file

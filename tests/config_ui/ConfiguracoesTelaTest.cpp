@@ -11,6 +11,7 @@
 #include "platform/ui/EvDateEdit.h"
 #include "platform/ui/ZOMPDBGrid.h"
 #include "tests/data/InstalacaoComBase.h"
+#include "tests/support/ui/Respostas.h"
 #include "tests/support/ui/TelaTeste.h"
 #include "ui/PesqGenerica.h"
 
@@ -82,35 +83,6 @@ struct Ambiente {
         const Row r = cnx().selectOne(sql);
         return r.isEmpty() ? Q("<nenhuma>") : dbvalue::toString(r.values.at(0));
     }
-};
-
-// Answers every message box that comes up, while the object lives, with the button `escolhe`
-// gives for its text; records the texts.
-class Respostas : public QObject {
-public:
-    explicit Respostas(std::function<QMessageBox::StandardButton(const QString&)> escolhe)
-        : m_escolhe(std::move(escolhe))
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box == m_ultima)
-                return;
-            m_ultima = box;
-            textos << box->text();
-            if (QAbstractButton* b = box->button(m_escolhe(box->text())))
-                b->click();
-            else
-                box->reject();
-        });
-        m_timer.start();
-    }
-    QStringList textos;
-
-private:
-    std::function<QMessageBox::StandardButton(const QString&)> m_escolhe;
-    QTimer m_timer;
-    QPointer<QMessageBox> m_ultima;
 };
 
 QString Celula(TZOMPDBGridUso* g, int linha, const QString& campo)

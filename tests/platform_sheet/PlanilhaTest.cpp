@@ -58,4 +58,11 @@ TEST(Planilha, ArquivoQueNaoEhPlanilha)
     EXPECT_THROW(Planilha::AbreXls(dir.filePath(QStringLiteral("nao-existe.xls"))), PlanilhaErro);
 }
 
+TEST(Planilha, AparaCelulaTiraBrancosEControlesDasPontas)
+{
+    EXPECT_EQ(AparaCelula(QString::fromUtf8("\t\x01 P-12 \r\n")), QStringLiteral("P-12"));
+    EXPECT_EQ(AparaCelula(QStringLiteral(" 13 / 2025 ")), QStringLiteral("13 / 2025"));
+    EXPECT_EQ(AparaCelula(QStringLiteral("  ")), QString());
+}
+
 } // namespace

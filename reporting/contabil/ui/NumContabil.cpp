@@ -1,5 +1,7 @@
 #include "reporting/contabil/ui/NumContabil.h"
 
+#include "reporting/contabil/ui/JanelaAguardeTela.h"
+
 #include "data/AppException.h"
 #include "data/CadCli.h"
 #include "data/FuncoesGerais.h"
@@ -77,25 +79,6 @@ private:
     std::atomic<bool> m_pendente{false};
 };
 
-// The central wait window, shown and hidden on the dialog's thread.
-class TFrmNumContabil::Janela : public IAguarde {
-public:
-    explicit Janela(QObject* dono) : m_dono(dono) {}
-    void Mostra(const QString& titulo) override
-    {
-        QMetaObject::invokeMethod(
-            m_dono, [titulo] { if (Tdm* d = dmPtr()) d->ShowCarregando(true, titulo, 0, 0, 12); }, Qt::QueuedConnection);
-    }
-    void Esconde() override
-    {
-        QMetaObject::invokeMethod(
-            m_dono, [] { if (Tdm* d = dmPtr()) d->ShowCarregando(false, QString(), 0, 0, 12); }, Qt::QueuedConnection);
-    }
-
-private:
-    QPointer<QObject> m_dono;
-};
-
 TFrmNumContabil::TFrmNumContabil(QWidget* parent, std::optional<ConnectionParams> aBase)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_base(aBase ? *aBase : ConexaoDaSessao())
@@ -153,7 +136,7 @@ TFrmNumContabil::TFrmNumContabil(QWidget* parent, std::optional<ConnectionParams
     connect(spEntidade, &QToolButton::clicked, this, [this] { ExecutaProtegido([this] { spEntidadeClick(); }, this); });
 
     m_barra = std::make_unique<Barra>(ProgTotal);
-    m_janela = std::make_unique<Janela>(this);
+    m_janela = std::make_unique<TJanelaAguardeTela>(this);
 
     // FormCreate: the audit log of the main connection off while the dialog lives.
     TLogDB::GetInstance(dm().Conexao.get())->logDesligado();

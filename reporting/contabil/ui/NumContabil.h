@@ -14,6 +14,7 @@
 #include <thread>
 
 class QComboBox;
+class TJanelaAguardeTela;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -63,7 +64,6 @@ private:
     ConnectionParams m_base;
     std::thread m_trabalhador;
     class Barra;
-    class Janela;
     std::unique_ptr<Barra> m_barra;
-    std::unique_ptr<Janela> m_janela;
+    std::unique_ptr<TJanelaAguardeTela> m_janela;
 };

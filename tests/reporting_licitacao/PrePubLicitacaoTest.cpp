@@ -35,7 +35,7 @@ TEST_P(PrePubLicitacaoTest, GoldenDocumentsOfBothExercisesReceiptsAndTheResend)
                   Q("/v2/atosjuridicos/prepublicacao/enviar"));
     EXPECT_EQ(Recibo(amb, Q("CADLIC"), Q("23001"), Q("PPUB")), UltimoRecibo(amb, Q("REENV")));
 
-    // A bid of 2026: items by lot with their place in the plan, the works specification, the
+    // A bid of 2026: items by lot with their place in the plan, the branch of its works, the
     // court's notice number is not this document's.
     EnviaEConfere(amb, *amb.Builder<TEtalvorJsonPrePubLicitacao>(), Q("23002"), Q("prepub_2026"),
                   Q("/v2/atosjuridicos/prepublicacao/enviar"));
@@ -155,10 +155,10 @@ TEST_P(PrePubLicitacaoTest, EveryRefusalGivesItsMessagesAndNothingIsPosted)
           Q("\r-- É necessario que a licitação esteja com Itens Cadastro"),
           Q("\rNão foi encontrado nemhum responsavel do tipo \"1 - Gestor/Ordenador Despesa\" no periodo da licitação "
             "000001/2025!\r    -- Veirifique o cadastro de responsaveis nas Configurações Iniciais")}},
-        {"works without specification", 2026, Q("23002"), {Q("UPDATE CADLIC SET EXECUCAO_OBRA = NULL WHERE PK_CADLIC = 23002")},
+        {"works without their branch", 2026, Q("23002"), {Q("UPDATE CADLIC SET EXECUCAO_OBRA = NULL WHERE PK_CADLIC = 23002")},
          {Q("\rEspecificação Obras/Serviços(TCE) da Licitação 000002/2026 não informado!") + menu
           + Q("Especificação Obras/Serviços(TCE)")}},
-        {"object 2 without specification", 2025, Q("23001"),
+        {"object 2 without its works branch", 2025, Q("23001"),
          {Q("UPDATE CADLIC SET TIPOOBJETOTCE = '2' WHERE PK_CADLIC = 23001")},
          {Q("\rEspecificação Obras/Serviços(TCE) da Licitação 000001/2025 não informado!") + menu
           + Q("Especificação Obras/Serviços(TCE)")}},

@@ -9,6 +9,7 @@
 // (the parts run first, so the SELECT's rows do not hide their peak).
 // Targets: the parts at most 10 times the bare SELECT; the peak memory flat in the number of parts
 // (the last eight parts add at most 25 MB to the peak of the first two).
+#include "bench/Medicao.h"
 #include "data/CadCli.h"
 #include "data/Interposers.h"
 #include "pcasp/TPCASP.h"
@@ -22,10 +23,7 @@
 #include <QCoreApplication>
 #include <QDate>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -38,27 +36,13 @@ constexpr int kRodadas = 3;
 constexpr double kAlvoRazao = 10.0;
 constexpr long kFolgaMemoriaMb = 25;
 
-double segundos(const std::function<void()>& f)
-{
-    const auto inicio = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-}
-
+// Best of kRodadas runs of f, in seconds.
 double melhor(const std::function<void()>& f)
 {
-    double m = 1e300;
-    for (int i = 0; i < kRodadas; ++i)
-        m = std::min(m, segundos(f));
-    return m;
+    return bench::melhor(f, kRodadas);
 }
 
-long picoMemoriaMb()
-{
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss / 1024;
-}
+using bench::picoMemoriaMb;
 
 // n entries of entity 1 in March 2025, numbered from kPrimeira, two per control number.
 void geraMes(Connection& cnx, int n)

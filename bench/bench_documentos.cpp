@@ -7,6 +7,7 @@
 //     included);
 // then the ratios to the bare SELECT, the growth from 1,000 to 10,000 and the peak memory.
 // Targets: per record at most 5 times the bare SELECT, the cache at most 3 times, both linear.
+#include "bench/Medicao.h"
 #include "data/CadCli.h"
 #include "data/Interposers.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
@@ -16,10 +17,6 @@
 
 #include <QCoreApplication>
 
-#include <sys/resource.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -33,27 +30,13 @@ constexpr double kAlvoPorRegistro = 5.0;
 constexpr double kAlvoCache = 3.0;
 constexpr double kFolgaLinear = 1.5; // 10x the records may take at most 15x the time
 
-double segundos(const std::function<void()>& f)
-{
-    const auto inicio = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-}
-
+// Best of kRodadas runs of f, in seconds.
 double melhor(const std::function<void()>& f)
 {
-    double m = 1e300;
-    for (int i = 0; i < kRodadas; ++i)
-        m = std::min(m, segundos(f));
-    return m;
+    return bench::melhor(f, kRodadas);
 }
 
-long picoMemoriaMb()
-{
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss / 1024;
-}
+using bench::picoMemoriaMb;
 
 // Commitment 1001 of the fixture copied n times under new keys, numbers and dates.
 void cresce(Connection& cnx, int n)

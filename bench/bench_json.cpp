@@ -3,9 +3,8 @@
 // Then it holds 2,000 of them in memory with a twin of each that nlohmann can write (amounts as
 // plain numbers, read back from our text) and prints our writer's speed and nlohmann's dump of
 // the same documents side by side, as a ratio.
+#include "bench/Medicao.h"
 #include "platform/json/JsonDocument.h"
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -82,13 +81,6 @@ Json::Value commitmentDocument(int n)
     return doc;
 }
 
-long peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 template <typename Write>
 double documentsPerSecond(const std::vector<Json::Value>& docs, int rounds, std::size_t& bytes, Write write)
 {
@@ -162,7 +154,7 @@ int main()
     std::printf("write compact:         %.0f documents/s\n", kDocuments / compact.count());
     std::printf("write indented:        %.0f documents/s\n", kDocuments / indented.count());
     std::printf("all three:             %.0f documents/s\n", kDocuments / (build + compact + indented).count());
-    std::printf("peak memory (ru_maxrss): %ld KiB\n", peakKiB());
+    std::printf("peak memory (ru_maxrss): %ld KiB\n", bench::picoMemoriaKiB());
 
     compareWithNlohmann();
     return 0;

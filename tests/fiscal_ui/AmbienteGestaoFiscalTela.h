@@ -12,7 +12,8 @@
 inline const QStringList kScriptsGestaoFiscalTela = {
     QStringLiteral("schema/core.sql"),      QStringLiteral("schema/log.sql"),      QStringLiteral("schema/fd.sql"),
     QStringLiteral("schema/entidades.sql"), QStringLiteral("schema/protocolo.sql"), QStringLiteral("schema/pipeline.sql"),
-    QStringLiteral("schema/gestao_fiscal.sql"), QStringLiteral("data/core.sql"), QStringLiteral("data/gestao_fiscal.sql")};
+    QStringLiteral("schema/tabelas_comuns.sql"), QStringLiteral("schema/gestao_fiscal.sql"), QStringLiteral("data/core.sql"),
+    QStringLiteral("data/gestao_fiscal.sql")};
 
 struct TribunalFiscal {
     CourtDouble court;

@@ -41,8 +41,8 @@ inline QStringList ScriptsContratos()
 {
     QStringList scripts;
     for (const char* s : {"schema/core.sql", "schema/fd.sql", "schema/log.sql", "schema/protocolo.sql",
-                          "schema/pipeline.sql", "schema/fluxo.sql", "schema/entidades.sql", "schema/contratos.sql",
-                          "schema/atos.sql", "data/core.sql", "data/contratos.sql"})
+                          "schema/pipeline.sql", "schema/fluxo.sql", "schema/entidades.sql", "schema/tabelas_comuns.sql",
+                          "schema/contratos.sql", "schema/atos.sql", "data/core.sql", "data/contratos.sql"})
         scripts.append(QString::fromLatin1(s));
     return scripts;
 }

@@ -34,8 +34,8 @@ inline QStringList ScriptsPlanejamento()
 {
     QStringList scripts;
     for (const char* s : {"schema/core.sql", "schema/fd.sql", "schema/log.sql", "schema/protocolo.sql",
-                          "schema/pipeline.sql", "schema/fluxo.sql", "schema/planejamento.sql", "data/core.sql",
-                          "data/planejamento.sql"})
+                          "schema/pipeline.sql", "schema/fluxo.sql", "schema/tabelas_comuns.sql", "schema/planejamento.sql",
+                          "data/core.sql", "data/planejamento.sql"})
         scripts.append(QString::fromLatin1(s));
     return scripts;
 }

@@ -298,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(Modos, DmGestaoFiscalTest, ::testing::ValuesIn(TestData
 class RegistrosLRFTest : public ::testing::TestWithParam<DbMode> {
 protected:
     RegistrosLRFTest()
-        : db(GetParam(), {Q("schema/core.sql"), Q("schema/gestao_fiscal.sql"), Q("data/core_multi.sql")})
+        : db(GetParam(), {Q("schema/core.sql"), Q("schema/tabelas_comuns.sql"), Q("schema/gestao_fiscal.sql"),
+                          Q("data/core_multi.sql")})
         , cnx(db.connect())
         , cadcli(std::make_unique<TCadCli>(cnx.get(), 1))
     {

@@ -8,24 +8,11 @@
 #include "reporting/planejamento/EtalvorJsonPPAInicial.h"
 
 using namespace planejamento_teste;
+using envio_teste::ScriptsDemo;
 
 namespace {
 
 #define Q QStringLiteral
-
-// The scripts the demo runs on its accounting database, in their order.
-QStringList ScriptsDemo()
-{
-    QFile lista(TestDatabase::fixturePath(Q("demo.txt")));
-    if (!lista.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QStringList scripts;
-    const QString base = Q("ZOMP_8/ARQ2025/ZOMP2025.FDB:");
-    for (const QString& linha : QString::fromUtf8(lista.readAll()).split(u'\n'))
-        if (linha.startsWith(base))
-            scripts << linha.mid(base.size()).trimmed();
-    return scripts;
-}
 
 TEST(DemoPlanejamento, PlanningDocumentsBuildOnTheDemoDatabase)
 {

@@ -4,10 +4,7 @@
 // database with the fiscal-management fixtures (executive entity 1 with its court code and token,
 // legislative entity 2, both registers), the central, FireDAC and settings data modules, and a
 // signed-in user.
-#include "data/Instalacao.h"
-#include "reporting/core/EtalvorJsonPadrao.h"
-#include "tests/doubles/court/CourtDouble.h"
-#include "tests/reporting_ui/AmbienteTela.h"
+#include "tests/reporting_ui/AmbienteTelaEnvio.h"
 
 inline const QStringList kScriptsGestaoFiscalTela = {
     QStringLiteral("schema/core.sql"),      QStringLiteral("schema/log.sql"),      QStringLiteral("schema/fd.sql"),
@@ -15,38 +12,12 @@ inline const QStringList kScriptsGestaoFiscalTela = {
     QStringLiteral("schema/tabelas_comuns.sql"), QStringLiteral("schema/gestao_fiscal.sql"), QStringLiteral("data/core.sql"),
     QStringLiteral("data/gestao_fiscal.sql")};
 
-struct TribunalFiscal {
-    CourtDouble court;
-    TribunalFiscal()
-    {
-        court.setRepresentante(QStringLiteral("12345678000199"), QStringLiteral("Repr3sent@nte"));
-        court.addEntidade(QStringLiteral("0101"), QStringLiteral("amb-prod-0101"));
-        court.start();
-    }
-};
-
-struct AmbienteGestaoFiscalTela : TribunalFiscal, AmbienteTela {
+struct AmbienteGestaoFiscalTela : AmbienteTelaEnvio {
     explicit AmbienteGestaoFiscalTela(DbMode mode = DbMode::Embedded)
-        : AmbienteTela(mode, kScriptsGestaoFiscalTela, iniTribunal())
+        : AmbienteTelaEnvio(mode, kScriptsGestaoFiscalTela)
     {
-        Instalacao::Grava(QStringLiteral("RepresentanteUsuario"), QStringLiteral("12345678000199"), false);
-        Instalacao::Grava(QStringLiteral("RepresentanteSenha"), QStringLiteral("Repr3sent@nte"), true);
-        TZOMPEtalvorRequest::SetPausa([](int) {});
-        InstalaConfiguracaoEtalvor();
-        cnx().execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = '0101', TOKEN_TCE = 'amb-prod-0101' WHERE EMPRESA = 1"));
-        ZOMP_Usuario = QStringLiteral("MARIA");
-        ZOMP_Login = QStringLiteral("maria");
     }
-    ~AmbienteGestaoFiscalTela()
-    {
-        TZOMPEtalvorRequest::SetConfiguracao({});
-        TZOMPEtalvorRequest::SetPausa({});
-    }
-    QString iniTribunal() const
-    {
-        return QStringLiteral("[ETALVOR_CONFIG]\nWebServiceProducao=") + court.baseUrl()
-               + QStringLiteral("\nWebServiceHomologacao=") + court.baseUrl() + QStringLiteral("/homolog\n");
-    }
+
     // A column of the report's protocol row of an entity and bimester ("-" without a row).
     QString protocolo(int empresa, int bimestre, const QString& coluna)
     {

@@ -3,12 +3,11 @@
 // of the change kinds.
 #include "AmbientePlanejamento.h"
 
-#include "attachments/FluxoZOMPIntegracao.h"
-#include "attachments/PravenixConfig.h"
 #include "reporting/planejamento/EtalvorJsonPlanejamento.h"
-#include "tests/doubles/fluxo/FluxoDouble.h"
+#include "tests/support/FluxoTeste.h"
 
 using namespace planejamento_teste;
+using envio_teste::FluxoTeste;
 
 namespace {
 
@@ -99,24 +98,9 @@ TEST_P(ListasPlanejamentoTest, ChangeKindsSelectByTheirKeyAndNumberTheirActsThei
 // loopback; what the service does not give is written empty and said.
 TEST_P(ListasPlanejamentoTest, DocumentsOfTheDocumentFlowComeThroughTheFacade)
 {
-    FluxoDouble fluxo;
-    fluxo.start();
-    TPravenixConfig& config = TPravenixConfig::GetInstance();
-    config.SetPravenixApiUrl(fluxo.apiUrl());
-    config.SetPravenixUrl(fluxo.webUrl());
-    config.SetAccessToken(QString());
-    config.SetRefreshToken(QString());
-    const ConnectionParams login = amb.db.params();
-    Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoUsuario), login.user, false);
-    Instalacao::Grava(QString::fromLatin1(Instalacao::kBancoSenha), login.password, true);
-    amb.Executa(Q("INSERT INTO SENHA (PK_SENHA, LOGIN, NOME, CPF, BLOQUEADO) VALUES (1, 'MARIA', 'MARIA SILVA', "
-                  "'123.456.789-09', 'F')"));
-    fluxo.addPessoa(Q("12345678909"), 7, Q("MARIA SILVA"), 70, Q("maria.silva"), Q("segredo"));
-    for (const auto& [campo, valor] : {std::pair{Q("INTEGRADO"), Q("S")}, {Q("URLAPI"), fluxo.apiUrl()},
-                                       {Q("URLBASE"), fluxo.webUrl()}, {Q("URLCALLBACK"), Q("https://volta.exemplo/")}})
-        amb.cnx->execute(Q("INSERT INTO INTEGRACAO (SISTEMA, CAMPO, VALOR) VALUES ('FLUXO', :C, :V)"),
-                         {{Q("C"), campo}, {Q("V"), valor}});
-    TFluxoZOMPIntegracao facade(amb.db.databaseText(), Q("MARIA"), Q("segredo"), Q("-1"));
+    FluxoTeste f(amb);
+    FluxoDouble& fluxo = f.fluxo;
+    TFluxoZOMPIntegracao& facade = *f.facade;
     ASSERT_TRUE(facade.Integrado());
 
     const std::int64_t lei = fluxo.addArquivo(1, Q("lei.pdf"), "%PDF-1.7 lei");

@@ -1,35 +1,22 @@
 #pragma once
-// What the budget-execution tests share: an installation folder with the court's base URLs and
-// the representative, an accounting database made from the budget-execution fixtures and one data
-// set, the court double, the client record of the exercise, and readers of the protocol ledger.
-#include "data/CadCli.h"
-#include "data/Instalacao.h"
-#include "data/Interposers.h"
-#include "reporting/core/EtalvorJsonPadrao.h"
-#include "tests/doubles/court/CourtDouble.h"
-#include "tests/support/InstalacaoTeste.h"
-#include "tests/support/TestDatabase.h"
+// What the budget-execution tests share: the sending environment of tests/support/AmbienteEnvio.h
+// on a database made from the budget-execution fixtures and one data set, readers of the protocol
+// ledger, and the expected documents.
+#include "tests/support/AmbienteEnvio.h"
 
 #include <QFile>
-#include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
-#include <ostream>
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace execucao_teste {
 
+using envio_teste::Campo;
+using envio_teste::kCodigoUg;
+using envio_teste::kRepresentante;
+using envio_teste::kSenhaRepresentante;
+using envio_teste::kToken;
+
 inline const QString kCR = QStringLiteral("\r");
-inline const QString kRepresentante = QStringLiteral("12345678000199");
-inline const QString kSenhaRepresentante = QStringLiteral("Repr3sent@nte");
-inline const QString kCodigoUg = QStringLiteral("0101");
-inline const QString kToken = QStringLiteral("amb-prod-0101");
 inline const QString kSemUnidade = QStringLiteral(
     "O Código da Unidade Orçamentária deve ser preenchido!\r"
     "    -- Preencha em Auxiliares -> Configurações Iniciais -> Unidades Orçamentárias");
@@ -49,62 +36,16 @@ inline QStringList ScriptsExecucao(const QString& dados)
     return scripts;
 }
 
-class Ambiente {
+class Ambiente : public envio_teste::Ambiente {
 public:
-    // dados: the data script of the records under test ("data/execucao_a.sql", ...).
+    // dados: the data script of the records under test ("data/execucao_a.sql", ...). The INI's year
+    // is 2025, the homologation service "<double>/homolog", entity 1 without a homologation token.
     Ambiente(DbMode mode, const QString& dados)
-        : db(mode, ScriptsExecucao(dados))
+        : envio_teste::Ambiente(mode, ScriptsExecucao(dados), 2025,
+                                {QStringLiteral("2025"), QStringLiteral("/homolog"), false})
     {
-        TZOMPEtalvorRequest::SetPausa([](int) {});
-        court.setRepresentante(kRepresentante, kSenhaRepresentante);
-        court.addEntidade(kCodigoUg, kToken);
-        court.start();
-        inst.escreveIni(QStringLiteral("[ZOMP]\nano=2025\nSO_Servidor=LINUX\nCaminho_Base_Dados=") + inst.pasta()
-                        + QStringLiteral("ZOMP_8/\n[ETALVOR_CONFIG]\nWebServiceProducao=") + court.baseUrl()
-                        + QStringLiteral("\nWebServiceHomologacao=") + court.baseUrl() + QStringLiteral("/homolog\n"));
-        Instalacao::Grava(QStringLiteral("RepresentanteUsuario"), kRepresentante, false);
-        Instalacao::Grava(QStringLiteral("RepresentanteSenha"), kSenhaRepresentante, true);
-        InstalaConfiguracaoEtalvor();
-
-        cnx = db.connect();
-        cnx->execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = :C, TOKEN_TCE = :T WHERE EMPRESA = 1"),
-                     {{QStringLiteral("C"), kCodigoUg}, {QStringLiteral("T"), kToken}});
-        Exercicio(2025);
-    }
-    ~Ambiente()
-    {
-        TZOMPEtalvorRequest::SetConfiguracao({});
-        TZOMPEtalvorRequest::SetPausa({});
-    }
-    Ambiente(const Ambiente&) = delete;
-    Ambiente& operator=(const Ambiente&) = delete;
-
-    // The client record of another exercise year.
-    void Exercicio(int ano)
-    {
-        cnx->execute(QStringLiteral("UPDATE CADCLI SET MEXER = :A"), {{QStringLiteral("A"), QString::number(ano)}});
-        cadcli = std::make_unique<TCadCli>(cnx.get(), -1);
     }
 
-    template <class B>
-    std::unique_ptr<B> Builder()
-    {
-        auto b = std::make_unique<B>(cnx.get(), cadcli.get(), nullptr);
-        b->FZomp_Usuario = QStringLiteral("MARIA");
-        return b;
-    }
-
-    // Requests that carried a document (everything but token requests).
-    QList<CourtRequest> Documentos() const
-    {
-        QList<CourtRequest> r;
-        for (const CourtRequest& q : court.requests())
-            if (q.path != CourtDouble::kLoginPath)
-                r.append(q);
-        return r;
-    }
-
-    long long Conta(const QString& sql) { return dbvalue::toInt64(cnx->selectOne(sql).values.at(0)); }
     long long ContaProtocolos() { return Conta(QStringLiteral("SELECT COUNT(*) FROM TCE_PROTOCOLO")); }
 
     // The protocol row of a record (of the given TIPO1, null read as empty, when one is given).
@@ -124,19 +65,7 @@ public:
                                              "ORDER BY PK_TCE_PROTOCOLO"),
                               {{QStringLiteral("T"), tabela}, {QStringLiteral("C"), chave}});
     }
-
-    InstalacaoTeste inst;
-    TestDatabase db;
-    CourtDouble court;
-    std::unique_ptr<Connection> cnx;
-    std::unique_ptr<TCadCli> cadcli;
 };
-
-// A column of a row read back from the database, as text ("" for null).
-inline QString Campo(const Row& r, const char* coluna)
-{
-    return dbvalue::toString(r.value(QString::fromLatin1(coluna)));
-}
 
 // Expected document kept in tests/reporting_execucao/golden (compact text, no trailing line
 // break); the name without ".json".

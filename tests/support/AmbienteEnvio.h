@@ -3,7 +3,8 @@
 // tests check with:
 //   - Ambiente: an installation folder whose ZOMP.INI points the court's production URL at the
 //     court double and its homologation URL at the same double as "localhost" (the Host header
-//     tells the two apart), the representative's login, a database made from the fixture scripts
+//     tells the two apart; Opcoes changes that, the INI's year and the homologation token), the
+//     representative's login, a database made from the fixture scripts
 //     given, entity 1 with the court code kCodigoUg and token kToken, the client record of the
 //     exercise, builders made on that connection, and the documents the double received;
 //   - Campo, ConfereGolden, Monta, Textos and Chaves: a row's column, a document against its
@@ -47,26 +48,40 @@ inline const QString kSenhaRepresentante = QStringLiteral("Repr3sent@nte");
 inline const QString kCodigoUg = QStringLiteral("0101");
 inline const QString kToken = QStringLiteral("amb-prod-0101");
 
+// How an area's installation differs from the default one.
+struct Opcoes {
+    QString anoIni = QStringLiteral("2026"); // "ano" of ZOMP.INI
+    QString caminhoHomologacao;              // homologation URL: the double's base URL and this path;
+                                             // empty: the double as "localhost" (Homologacao())
+    bool tokenHomologacao = true;            // entity 1's homologation token set as well
+};
+
 class Ambiente {
 public:
     // A database made from the fixture scripts given (in order) and the client record of the
     // exercise year.
-    Ambiente(DbMode mode, const QStringList& scripts, int exercicio = 2026)
+    Ambiente(DbMode mode, const QStringList& scripts, int exercicio = 2026, const Opcoes& opcoes = {})
         : db(mode, scripts)
     {
         TZOMPEtalvorRequest::SetPausa([](int) {});
         court.setRepresentante(kRepresentante, kSenhaRepresentante);
         court.addEntidade(kCodigoUg, kToken);
         court.start();
-        inst.escreveIni(QStringLiteral("[ZOMP]\nano=2026\nSO_Servidor=LINUX\nCaminho_Base_Dados=") + inst.pasta()
+        const QString homologacao =
+            opcoes.caminhoHomologacao.isEmpty() ? Homologacao() : court.baseUrl() + opcoes.caminhoHomologacao;
+        inst.escreveIni(QStringLiteral("[ZOMP]\nano=") + opcoes.anoIni
+                        + QStringLiteral("\nSO_Servidor=LINUX\nCaminho_Base_Dados=") + inst.pasta()
                         + QStringLiteral("ZOMP_8/\n[ETALVOR_CONFIG]\nWebServiceProducao=") + court.baseUrl()
-                        + QStringLiteral("\nWebServiceHomologacao=") + Homologacao() + QStringLiteral("\n"));
+                        + QStringLiteral("\nWebServiceHomologacao=") + homologacao + QStringLiteral("\n"));
         Instalacao::Grava(QStringLiteral("RepresentanteUsuario"), kRepresentante, false);
         Instalacao::Grava(QStringLiteral("RepresentanteSenha"), kSenhaRepresentante, true);
         InstalaConfiguracaoEtalvor();
 
         cnx = db.connect();
-        cnx->execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = :C, TOKEN_TCE = :T, TOKEN_TCE_HOMOLOGACAO = :T WHERE EMPRESA = 1"),
+        cnx->execute(opcoes.tokenHomologacao
+                         ? QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = :C, TOKEN_TCE = :T, TOKEN_TCE_HOMOLOGACAO = :T "
+                                          "WHERE EMPRESA = 1")
+                         : QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = :C, TOKEN_TCE = :T WHERE EMPRESA = 1"),
                      {{QStringLiteral("C"), kCodigoUg}, {QStringLiteral("T"), kToken}});
         Exercicio(exercicio);
     }

@@ -34,7 +34,8 @@ namespace {
 
 const QStringList kScripts = {Q("schema/core.sql"),        Q("schema/fd.sql"),          Q("schema/log.sql"),
                               Q("schema/protocolo.sql"),   Q("schema/pipeline.sql"),    Q("schema/fluxo.sql"),
-                              Q("schema/planejamento.sql"), Q("schema/entidades.sql"),  Q("schema/planejamento_envio.sql"),
+                              Q("schema/tabelas_comuns.sql"), Q("schema/planejamento.sql"), Q("schema/entidades.sql"),
+                              Q("schema/planejamento_envio.sql"),
                               Q("data/core.sql"),          Q("data/planejamento.sql"), Q("data/planejamento_envio.sql")};
 
 // The court double, started before the installation that names it.

@@ -1,8 +1,6 @@
 #include "reporting/planejamento/EnvioPlanejamento.h"
 
 #include "data/CadCli.h"
-#include "data/DmFD.h"
-#include "data/LogDB.h"
 #include "data/Tdm.h"
 #include "platform/rtl/Format.h"
 #include "reporting/core/DmeTalvor.h"
@@ -63,15 +61,6 @@ const std::vector<TTipoLista>& tiposLista()
     return t;
 }
 
-FieldDef campo(const char* nome, FieldType tipo, int tamanho = 0)
-{
-    FieldDef d;
-    d.name = QLatin1String(nome);
-    d.type = tipo;
-    d.size = tamanho;
-    return d;
-}
-
 QString asteriscos()
 {
     return QString(113, u'*');
@@ -92,12 +81,11 @@ TListaPlanejamento::TListaPlanejamento(TEnvioPlanejamento& aEnvio, bool aCancela
     , FCancela(aCancela)
 {
     CreateParam(Q("EMPRESA"));
-    for (const FieldDef& d :
-         {campo("ENVIAR", FieldType::VarChar, 1), campo("TIPO", FieldType::VarChar, 60),
-          campo("VISUALIZAR", FieldType::VarChar, 69), campo(aCancela ? "QTDCANCELAR" : "QTDENVIAR", FieldType::Integer),
-          campo(aCancela ? "QTDCANCELADO" : "QTDENVIADO", FieldType::Integer), campo("DESCRICAO", FieldType::VarChar, 250),
-          campo("TABELA", FieldType::VarChar, 30), campo("TIPO1", FieldType::VarChar, 5),
-          campo("EMPRESA", FieldType::Integer)})
+    for (const FieldDef& d : {FieldDef{Q("ENVIAR"), FieldType::VarChar, 1}, FieldDef{Q("TIPO"), FieldType::VarChar, 60},
+                              FieldDef{Q("VISUALIZAR"), FieldType::VarChar, 69}, FieldDef{CampoSelecionados(), FieldType::Integer},
+                              FieldDef{CampoFeitos(), FieldType::Integer}, FieldDef{Q("DESCRICAO"), FieldType::VarChar, 250},
+                              FieldDef{Q("TABELA"), FieldType::VarChar, 30}, FieldDef{Q("TIPO1"), FieldType::VarChar, 5},
+                              FieldDef{Q("EMPRESA"), FieldType::Integer}})
         AddFieldDef(d);
 }
 
@@ -137,82 +125,34 @@ void TListaPlanejamento::InternalOpen()
 // Construction
 
 TEnvioPlanejamento::TEnvioPlanejamento(Connection* aCnx, TCadCli* aCadCli, TFluxoZOMP* aFluxoZOMP)
-    : FCnx(aCnx ? aCnx : DmFD().FDCnx.get())
-    , FCadCli(aCadCli ? aCadCli : (dmPtr() ? dm().CadCli.get() : nullptr))
+    : FSessao(aCnx, aCadCli, aFluxoZOMP)
 {
-    if (!aFluxoZOMP && dmPtr())
-        FFluxoSessao = dm().FluxoZOMP;
-    FFluxoZOMP = aFluxoZOMP ? aFluxoZOMP : FFluxoSessao.get();
     Inicializa();
 }
 
 TEnvioPlanejamento::TEnvioPlanejamento(const ConnectionParams& aBase, TFluxoZOMP* aFluxoZOMP)
+    : FSessao(aBase, aFluxoZOMP, [this] { return FZomp_Usuario; })
 {
-    if (!aFluxoZOMP && dmPtr())
-        FFluxoSessao = dm().FluxoZOMP;
-    FFluxoZOMP = aFluxoZOMP ? aFluxoZOMP : FFluxoSessao.get();
-    // Taken now, on the creating thread: the session's database number.
-    FNumeroDB = NumeroDBSessao();
-    FConexaoPropria = std::make_unique<TFDConnection>();
-    FConexaoPropria->setParams(aBase);
-    FConexaoPropria->afterConnect = [this, numeroDB = FNumeroDB](Connection& c) {
-        try {
-            c.execute(Q("EXECUTE PROCEDURE SET_CONTEXTO('_DB', :VALOR)"), {{Q("VALOR"), QString::number(numeroDB)}});
-        } catch (const DbError&) {
-            // databases without the context procedure work without a context
-        }
-        try {
-            TLogDB::GetInstance(&c)->iniciaLog().logNomeUsuarioZOMP(FZomp_Usuario);
-        } catch (...) {
-            // the audit context never prevents the connection
-        }
-    };
-    FCnx = FConexaoPropria.get();
     Inicializa();
-}
-
-ConnectionParams TEnvioPlanejamento::ConexaoDaSessao()
-{
-    ConnectionParams p = dm().Conexao->params();
-    p.charset = Q("WIN1252");
-    p.trimChar = true;
-    return p;
 }
 
 TEnvioPlanejamento::~TEnvioPlanejamento()
 {
+    // Lists, data module and builders go before the connection they work on (FSessao).
     qryEnvio.reset();
     qryCancela.reset();
     FDados.reset();
     _dmeTalvor.reset();
-    FCadCliPropria.reset();
-    FConexaoPropria.reset();
 }
 
 void TEnvioPlanejamento::Inicializa()
 {
     FZomp_Usuario = ZOMP_Usuario;
-    _dmeTalvor = std::make_unique<TdmeTalvor>(FCnx);
+    _dmeTalvor = std::make_unique<TdmeTalvor>(&Conexao());
     qryEnvio = std::make_unique<TListaPlanejamento>(*this, false);
     qryCancela = std::make_unique<TListaPlanejamento>(*this, true);
     qryEnvio->Name = Q("qryEnvio");
     qryCancela->Name = Q("qryCancela");
-}
-
-Connection& TEnvioPlanejamento::Conexao()
-{
-    return *FCnx;
-}
-
-TCadCli& TEnvioPlanejamento::CadCli()
-{
-    if (!FCadCli) {
-        if (!FCnx->connected())
-            FCnx->open();
-        FCadCliPropria = std::make_unique<TCadCli>(FCnx, FNumeroDB);
-        FCadCli = FCadCliPropria.get();
-    }
-    return *FCadCli;
 }
 
 int TEnvioPlanejamento::Exercicio()
@@ -223,7 +163,7 @@ int TEnvioPlanejamento::Exercicio()
 TdmPlanejamentoOrcamentario& TEnvioPlanejamento::Dados()
 {
     if (!FDados)
-        FDados = std::make_unique<TdmPlanejamentoOrcamentario>(FCnx, &CadCli());
+        FDados = std::make_unique<TdmPlanejamentoOrcamentario>(&Conexao(), &CadCli());
     return *FDados;
 }
 
@@ -422,6 +362,11 @@ void TEnvioPlanejamento::Executa(int aAba, const QStringList& aTipos)
     }
 }
 
+void TEnvioPlanejamento::Executa(const QStringList& aTipos)
+{
+    Executa(FPageControl ? FPageControl->ActivePageIndex() : -1, aTipos);
+}
+
 void TEnvioPlanejamento::PreparaBuilder(TEtalvorJsonPadrao& b)
 {
     b.FHomologa = FckHomologacao;
@@ -509,7 +454,7 @@ void TEnvioPlanejamento::EnviaPPA()
 {
     EnviaLei({[](TdmPlanejamentoOrcamentario& d) -> TFDQuery& { return *d.qryPPAInicial; }, Q("PK_PPA_CADASTRO"), true,
               [](TEnvioPlanejamento& e) -> std::unique_ptr<TEtalvorJsonPadrao> {
-                  return std::make_unique<TEtalvorJsonPPAInicial>(e.FCnx, &e.CadCli(), e.FFluxoZOMP);
+                  return std::make_unique<TEtalvorJsonPPAInicial>(&e.Conexao(), &e.CadCli(), e.FSessao.FluxoZOMP());
               },
               Q("Registro da PPA Inicial não foi selecionado para envio!\r\rOperação cancelada."),
               Q("Exportando PPA Inicial..."), Q("\rNão foi possível gerar o JSON da PPA Inicial "),
@@ -521,7 +466,7 @@ void TEnvioPlanejamento::EnviaLDO()
 {
     EnviaLei({[](TdmPlanejamentoOrcamentario& d) -> TFDQuery& { return *d.qryLDO; }, Q("PK_PPA_CADASTRO"), true,
               [](TEnvioPlanejamento& e) -> std::unique_ptr<TEtalvorJsonPadrao> {
-                  return std::make_unique<TEtalvorJsonLDOInicial>(e.FCnx, &e.CadCli(), e.FFluxoZOMP);
+                  return std::make_unique<TEtalvorJsonLDOInicial>(&e.Conexao(), &e.CadCli(), e.FSessao.FluxoZOMP());
               },
               Q("Registro da LDO Inicial não foi selecionado para envio!\r\rOperação cancelada."),
               Q("Exportando LDO Inicial..."), Q("\rNão foi possível gerar o JSON da LDO "),
@@ -541,7 +486,7 @@ void TEnvioPlanejamento::EnviaLOA()
 {
     EnviaLei({[](TdmPlanejamentoOrcamentario& d) -> TFDQuery& { return *d.qryLOA; }, Q("PK_AUTORCAM"), false,
               [](TEnvioPlanejamento& e) -> std::unique_ptr<TEtalvorJsonPadrao> {
-                  auto b = std::make_unique<TEtalvorJsonLOA>(e.FCnx, &e.CadCli(), e.FFluxoZOMP);
+                  auto b = std::make_unique<TEtalvorJsonLOA>(&e.Conexao(), &e.CadCli(), e.FSessao.FluxoZOMP());
                   b->FAteModalidade = e.Dados().FAteModalidade;
                   return b;
               },
@@ -555,7 +500,7 @@ void TEnvioPlanejamento::EnviaMetaFisicaRealizada()
     EnviaLei({[](TdmPlanejamentoOrcamentario& d) -> TFDQuery& { return *d.qryMetaRealizada; }, Q("PK_PPA_CADASTRO"),
               false,
               [](TEnvioPlanejamento& e) -> std::unique_ptr<TEtalvorJsonPadrao> {
-                  return std::make_unique<TEtalvorJsonMetaFisicaRealizada>(e.FCnx, &e.CadCli(), e.FFluxoZOMP);
+                  return std::make_unique<TEtalvorJsonMetaFisicaRealizada>(&e.Conexao(), &e.CadCli(), e.FSessao.FluxoZOMP());
               },
               Q("Registro da Meta Realizada não foi selecionado para envio!\r\rOperação cancelada."),
               Q("Exportando da Meta Realizada..."), Q("\rNão foi possível gerar o JSON da Meta Fisica Realizada "),
@@ -633,7 +578,7 @@ void TEnvioPlanejamento::EnviaAlteracaoOrcamentaria()
     EnviaAlteracao(
         {[](TdmPlanejamentoOrcamentario& d) -> TFDQuery& { return *d.qryAltOrcDecretos; }, Q("PK_CADDECRETO"),
          [](TEnvioPlanejamento& e) -> std::unique_ptr<TEtalvorJsonPadrao> {
-             auto b = std::make_unique<TEtalvorJsonAlteracaoOrcamentaria>(e.FCnx, &e.CadCli(), e.FFluxoZOMP);
+             auto b = std::make_unique<TEtalvorJsonAlteracaoOrcamentaria>(&e.Conexao(), &e.CadCli(), e.FSessao.FluxoZOMP());
              b->FAteModalidade = e.Dados().FAteModalidade;
              return b;
          },
@@ -662,7 +607,7 @@ void TEnvioPlanejamento::EnviaAlteracaoPPA()
     EnviaAlteracao(
         {[](TdmPlanejamentoOrcamentario& d) -> TFDQuery& { return *d.qryLeiAlt; }, Q("PK_PPA_CADASTRO"),
          [](TEnvioPlanejamento& e) -> std::unique_ptr<TEtalvorJsonPadrao> {
-             return std::make_unique<TEtalvorJsonAlteracaoPPA>(e.FCnx, &e.CadCli(), e.FFluxoZOMP);
+             return std::make_unique<TEtalvorJsonAlteracaoPPA>(&e.Conexao(), &e.CadCli(), e.FSessao.FluxoZOMP());
          },
          Q("Nenhuma Alteração PPA foi marcado para envio!\r\rOperação cancelada."), Q("Exportando Alteração PPA ..."),
          Q("Exportando Alteração PPA..."),
@@ -708,7 +653,7 @@ void TEnvioPlanejamento::Cancela(const Cancelamento& k)
         return;
     if (!k.progresso.isEmpty())
         AtualizaBarra(q.RecordCount() + 1, q.RecNo(), k.progresso);
-    TEtalvorJsonCancelaEnvio b(FCnx, &CadCli(), FFluxoZOMP);
+    TEtalvorJsonCancelaEnvio b(&Conexao(), &CadCli(), FSessao.FluxoZOMP());
     PreparaBuilder(b);
     AtualizaBarra(1, 1, Q("Enviando Solicitação de acesso para o e-Talvor!"));
     if (!FckApenasJson)

@@ -11,12 +11,13 @@
 // records. In only-JSON mode a run builds and shows the documents and writes nothing to the
 // database.
 //
-//     TEnvioPlanejamento envio(TEnvioPlanejamento::ConexaoDaSessao());
+//     TEnvioPlanejamento envio(TSessaoControlador::ConexaoDaSessao());
 //     envio.FEmpresa = "1"; envio.FMEMOLog = &log; envio.FMotivoDescricao = &dialogos;
 //     envio.Executa(TEnvioPlanejamento::kAbaEnvio, {"LOA - Lei Orçamentária Anual"});
 #include "data/Interposers.h"
 #include "platform/db/MemDataSet.h"
 #include "reporting/core/Progresso.h"
+#include "reporting/core/SessaoControlador.h"
 #include "reporting/core/Tela.h"
 #include "reporting/planejamento/DmPlanejamentoOrcamentario.h"
 
@@ -53,6 +54,9 @@ private:
 };
 
 class TEnvioPlanejamento {
+    // The connection, client record and facade of the runs (first made, last gone).
+    TSessaoControlador FSessao;
+
 public:
     static constexpr int kAbaEnvio = 0;
     static constexpr int kAbaCancela = 1;
@@ -64,13 +68,12 @@ public:
     // Works on an attachment of its own to aBase, made when first used.
     explicit TEnvioPlanejamento(const ConnectionParams& aBase, TFluxoZOMP* aFluxoZOMP = nullptr);
     ~TEnvioPlanejamento();
-    // The current exercise's database as the FireDAC connection reaches it.
-    static ConnectionParams ConexaoDaSessao();
     TEnvioPlanejamento(const TEnvioPlanejamento&) = delete;
     TEnvioPlanejamento& operator=(const TEnvioPlanejamento&) = delete;
 
     // ---- Fields the owner sets --------------------------------------------------------------
     QString FEmpresa;                    // entity number (the screen's EdtEmpresa)
+    IAbas* FPageControl = nullptr;       // the screen's tabs: the one active says send or cancel
     IMemo* FMEMOLog = nullptr;           // "Log de Envio"
     IMemo* FMEMOJson = nullptr;          // "Analise(Json)"
     IBarraProgresso* FProgresso = nullptr;
@@ -112,6 +115,8 @@ public:
     // Runs, in list order, the routine of every kind of aTipos (captions) of the tab: send or
     // cancel. An exception of a law, goal or cancel routine ends the run and reaches the caller.
     void Executa(int aAba, const QStringList& aTipos);
+    // The same on the tab active in FPageControl (none: no tab of a list).
+    void Executa(const QStringList& aTipos);
     void EnviaPPA();
     void EnviaLDO();
     void EnviaLOA();
@@ -128,7 +133,7 @@ public:
     // Asks the run going on to stop before its next record (from any thread).
     void PedeParada() { FParar.store(true); }
     bool ParadaPedida() const { return FParar.load(); }
-    Connection& Conexao();
+    Connection& Conexao() { return FSessao.Conexao(); }
     int Exercicio();
 
 private:
@@ -147,17 +152,10 @@ private:
     void AtualizaBarra(int aTotal, int aFeitas, const QString& aTexto);
     void Escreve(IMemo* aMemo, const QStringList& aLinhas);
     int EmpresaInt() const;
-    TCadCli& CadCli();
+    TCadCli& CadCli() { return FSessao.CadCli(); }
     void Inicializa();
     bool Parar();
 
-    std::unique_ptr<TFDConnection> FConexaoPropria;
-    std::unique_ptr<TCadCli> FCadCliPropria;
-    Connection* FCnx = nullptr;
-    TCadCli* FCadCli = nullptr;
-    TFluxoZOMP* FFluxoZOMP = nullptr;
-    std::shared_ptr<TFluxoZOMP> FFluxoSessao;
-    int FNumeroDB = -1;
     std::unique_ptr<TdmPlanejamentoOrcamentario> FDados;
     std::unique_ptr<TdmeTalvor> _dmeTalvor;
     std::atomic<bool> FParar{false};

@@ -7,8 +7,7 @@
 
 #include "data/Tdm.h"
 #include "reporting/planejamento/EnvioPlanejamento.h"
-#include "tests/support/TelaTeste.h"
-#include "tests/support/ProgressoTeste.h"
+#include "tests/support/ControlesTeste.h"
 
 #include <thread>
 
@@ -24,7 +23,7 @@ const QString kMeta = Q("Meta Física Realizada");
 const QString kLOA = Q("LOA - Lei Orçamentária Anual");
 const QString kAsteriscos = QString(113, u'*');
 
-class EnvioPlanejamentoTest : public ::testing::TestWithParam<DbMode> {
+class EnvioPlanejamentoTest : public ::testing::TestWithParam<DbMode>, protected ControlesTeste {
 protected:
     EnvioPlanejamentoTest()
     {
@@ -46,12 +45,7 @@ protected:
     void Liga(TEnvioPlanejamento& e)
     {
         e.FEmpresa = Q("1");
-        e.FMEMOLog = &log;
-        e.FMEMOJson = &json;
-        e.FProgresso = &barra;
-        e.FlblProgresso = &rotulo;
-        e.FMensagens = &mensagens;
-        e.FMotivoDescricao = &motivo;
+        ControlesTeste::Liga(e);
     }
 
     // Ticks the rows of the keys (no keys: every row) in a record query as the selection dialog does.
@@ -96,12 +90,6 @@ protected:
 
     Ambiente amb{GetParam(), 2026,
                  QStringList{Q("schema/entidades.sql"), Q("schema/planejamento_envio.sql"), Q("data/planejamento_envio.sql")}};
-    MemoTeste log;
-    MemoTeste json;
-    BarraTeste barra;
-    RotuloTeste rotulo;
-    MensagensTeste mensagens;
-    MotivoTeste motivo;
     std::unique_ptr<TEnvioPlanejamento> envio;
 };
 
@@ -246,24 +234,37 @@ TEST_P(EnvioPlanejamentoTest, CancellingWithoutAReasonSendsNothingAndALongReason
     EXPECT_TRUE(log.Contem(Q("\rMeta Fisica Realizada Cancelado com Sucesso: ")));
 }
 
-// The plan and guidelines cancellations look under the TABELA their sends wrote in the exercise.
-TEST_P(EnvioPlanejamentoTest, PlanCancellationOf2025LooksUnderThePlanRegister)
+// The plan's cancellation looks under the TABELA its send wrote in the exercise: the plan register
+// up to 2025, the budget-law register from 2026.
+TEST_P(EnvioPlanejamentoTest, PlanCancellationLooksUnderTheRegisterItsSendWroteIn)
 {
-    amb.Exercicio(2025);
-    auto anterior = std::make_unique<TEnvioPlanejamento>(amb.cnx.get(), amb.cadcli.get());
-    Liga(*anterior);
-    anterior->Dados().CarregaDadosANO(2025);
-    Marca(*anterior->Dados().qryPPAInicial, Q("PK_PPA_CADASTRO"), {Q("2201")});
-    anterior->Executa(TEnvioPlanejamento::kAbaEnvio, {Q("PPA - Plano Plurianual")});
-    ASSERT_EQ(amb.court.registros().size(), 1) << log.Text().toStdString();
-    Marca(*anterior->Dados().qryPPAInicial, Q("PK_PPA_CADASTRO"), {Q("2201")}, Q("CANCELAR"));
-    motivo.respostas = {Q("Envio em duplicidade")};
-    anterior->Executa(TEnvioPlanejamento::kAbaCancela, {Q("PPA - Plano Plurianual")});
-    const auto pedidos = amb.court.requestsTo(Q("/servicosGerais/cancelarPorCodigoRegistroInformacao"));
-    ASSERT_EQ(pedidos.size(), 1);
-    EXPECT_EQ(Json::ValueText((*Json::Parse(pedidos[0].body))["codigoRegistro"]),
-              amb.court.registros().first().codigoRegistroInformacao);
-    EXPECT_EQ(Campo(amb.Protocolos(Q("PPA_CADASTRO"), Q("PPA"))[0], "CANCELA"), Q("S"));
+    struct Caso {
+        int exercicio;
+        const char* tabela;
+    };
+    for (const Caso& caso : {Caso{2025, "PPA_CADASTRO"}, Caso{2026, "AUTORCAM"}}) {
+        SCOPED_TRACE(caso.exercicio);
+        const QString tabela = QString::fromLatin1(caso.tabela);
+        amb.Exercicio(caso.exercicio);
+        auto e = std::make_unique<TEnvioPlanejamento>(amb.cnx.get(), amb.cadcli.get());
+        Liga(*e);
+        e->Dados().CarregaDadosANO(caso.exercicio);
+        const auto registros = amb.court.registros().size();
+        const auto cancelados = amb.court.requestsTo(Q("/servicosGerais/cancelarPorCodigoRegistroInformacao")).size();
+        Marca(*e->Dados().qryPPAInicial, Q("PK_PPA_CADASTRO"), {});
+        e->Executa(TEnvioPlanejamento::kAbaEnvio, {Q("PPA - Plano Plurianual")});
+        ASSERT_EQ(amb.court.registros().size(), registros + 1) << log.Text().toStdString();
+        ASSERT_EQ(amb.Protocolos(tabela, Q("PPA")).size(), 1u);
+
+        Marca(*e->Dados().qryPPAInicial, Q("PK_PPA_CADASTRO"), {}, Q("CANCELAR"));
+        motivo.respostas = {Q("Envio em duplicidade")};
+        e->Executa(TEnvioPlanejamento::kAbaCancela, {Q("PPA - Plano Plurianual")});
+        const auto pedidos = amb.court.requestsTo(Q("/servicosGerais/cancelarPorCodigoRegistroInformacao"));
+        ASSERT_EQ(pedidos.size(), cancelados + 1);
+        EXPECT_EQ(Json::ValueText((*Json::Parse(pedidos.last().body))["codigoRegistro"]),
+                  amb.court.registros().last().codigoRegistroInformacao);
+        EXPECT_EQ(Campo(amb.Protocolos(tabela, Q("PPA"))[0], "CANCELA"), Q("S"));
+    }
 }
 
 TEST_P(EnvioPlanejamentoTest, OnlyJsonShowsTheDocumentsAndLeavesTheDatabaseAsItWas)

@@ -229,9 +229,12 @@ bool TDialogosTela::Pergunta(const QString& texto)
 std::optional<QString> TDialogosTela::PedeMotivo(const QString& titulo, int tamanhoMaximo)
 {
     auto motivo = std::make_shared<std::optional<QString>>();
-    esperaNaTela(m_ponte, [tela = m_tela, motivo, titulo, tamanhoMaximo] {
+    esperaNaTela(m_ponte, [tela = m_tela, motivo, titulo, tamanhoMaximo, painel = m_motivoNoPainel] {
         TfrmMotivoDescricao f(tela);
-        f.setWindowTitle(titulo);
+        if (painel)
+            f.pnlTitulo->setText(titulo);
+        else
+            f.setWindowTitle(titulo);
         f.maxLengthMemoMotivoDescricao = tamanhoMaximo;
         if (f.exec() == QDialog::Accepted)
             *motivo = f.memoMotivoDescricao->toPlainText();

@@ -82,17 +82,21 @@ private:
     std::atomic<int> m_feitas{0};
 };
 
-// The message dialogs and the reason dialog (TfrmMotivoDescricao), parented to the screen.
+// The message dialogs and the reason dialog (TfrmMotivoDescricao), parented to the screen. The
+// reason dialog's caption is its window title, or, after MotivoNoPainel(true), the text of its
+// title panel.
 class TDialogosTela : public IMensagens, public IMotivo {
 public:
     explicit TDialogosTela(QWidget* tela = nullptr, TPonteTela* ponte = nullptr);
     void Mensagem(const QString& texto, TTipoMensagem tipo) override;
     bool Pergunta(const QString& texto) override;
     std::optional<QString> PedeMotivo(const QString& titulo, int tamanhoMaximo) override;
+    void MotivoNoPainel(bool sim) { m_motivoNoPainel = sim; }
 
 private:
     QPointer<QWidget> m_tela;
     TPonteTela* m_ponte;
+    bool m_motivoNoPainel = false;
 };
 
 // The active tab as it was when a run started.
@@ -134,6 +138,7 @@ public:
 
     // No question of the run waits for the screen any more (see TPonteTela::Encerra).
     void Encerra();
+    TDialogosTela& Dialogos() { return m_dialogos; }
 
 private:
     std::unique_ptr<TPonteTela> m_ponte; // first made, last gone

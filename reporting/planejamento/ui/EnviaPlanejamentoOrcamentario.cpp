@@ -8,7 +8,7 @@
 #include "data/ui/Pesquisar.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ZOMPDBGrid.h"
-#include "reporting/core/ui/MotivoDescricao.h"
+#include "reporting/core/SessaoControlador.h"
 #include "reporting/core/ui/TelaControlador.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/planejamento/EnvioPlanejamento.h"
@@ -29,8 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <mutex>
-
 namespace {
 #define Q QStringLiteral
 
@@ -40,50 +38,6 @@ const QString kVisualizar = Q("VISUALIZAR");
 
 const QString TfrmPlanejamentoOrcamentario::kProgressoRepouso =
     Q("Progresso Geral de Criação dos Arquivos de Envio ao Tribunal de Contas");
-
-// The reason dialog of the planning cancellations: its caption goes to the dialog's title panel.
-// From the run's thread it waits for the screen's answer through the bridge; once the bridge has
-// ended it answers "closed" at once.
-class TfrmPlanejamentoOrcamentario::TMotivoPlanejamento : public IMotivo {
-public:
-    TMotivoPlanejamento(QWidget* tela, TPonteTela* ponte)
-        : m_tela(tela)
-        , m_ponte(ponte)
-    {
-    }
-    std::optional<QString> PedeMotivo(const QString& titulo, int tamanhoMaximo) override
-    {
-        std::optional<QString> motivo;
-        const auto pede = [&motivo, titulo, tamanhoMaximo, tela = m_tela] {
-            TfrmMotivoDescricao d(tela);
-            d.pnlTitulo->setText(titulo);
-            d.maxLengthMemoMotivoDescricao = tamanhoMaximo;
-            if (d.exec() == QDialog::Accepted)
-                motivo = d.memoMotivoDescricao->toPlainText();
-        };
-        if (m_ponte)
-            m_ponte->Executa(pede);
-        else
-            pede();
-        return motivo;
-    }
-
-private:
-    QPointer<QWidget> m_tela;
-    TPonteTela* m_ponte;
-};
-
-// The run going on: its controller while it lives, for a stop asked from the screen.
-struct TfrmPlanejamentoOrcamentario::TExecucaoAtiva {
-    std::mutex mutex;
-    TEnvioPlanejamento* envio = nullptr;
-    void PedeParada()
-    {
-        std::lock_guard<std::mutex> l(mutex);
-        if (envio)
-            envio->PedeParada();
-    }
-};
 
 TfrmPlanejamentoOrcamentario::TfrmPlanejamentoOrcamentario(QWidget* parent)
     : QWidget(parent)
@@ -202,10 +156,10 @@ TfrmPlanejamentoOrcamentario::TfrmPlanejamentoOrcamentario(QWidget* parent)
 
 TfrmPlanejamentoOrcamentario::~TfrmPlanejamentoOrcamentario()
 {
-    if (m_ponte)
-        m_ponte->Encerra();
     if (m_thread) {
-        m_ativa->PedeParada();
+        // The program ends during a run: it stops before its next record and no question waits.
+        m_execucaoAtiva->Para();
+        m_execucaoTela->Encerra();
         m_thread->wait();
         delete m_thread;
     }
@@ -368,41 +322,29 @@ void TfrmPlanejamentoOrcamentario::btnenviarClick()
         return;
     }
 
-    // The run's controller, with an attachment of its own opened on the worker.
-    auto execucao = std::make_unique<TEnvioPlanejamento>(TEnvioPlanejamento::ConexaoDaSessao());
-    m_ponte = std::make_unique<TPonteTela>(this);
-    m_memoLog = std::make_unique<TMemoTela>(MEMOLog, m_ponte.get());
-    m_memoJson = std::make_unique<TMemoTela>(MEMOJson, m_ponte.get());
-    m_progresso = std::make_unique<TProgressoTela>(Progresso, lblProgresso, m_ponte.get());
-    m_dialogos = std::make_unique<TDialogosTela>(this, m_ponte.get());
-    m_motivo = std::make_unique<TMotivoPlanejamento>(this, m_ponte.get());
+    // The run's controller, with an attachment of its own opened on the worker; the reason dialog
+    // of the planning cancellations takes its caption in the title panel.
+    auto execucao = std::make_unique<TEnvioPlanejamento>(TSessaoControlador::ConexaoDaSessao());
+    m_execucaoTela = std::make_unique<TExecucaoTela>(this, MEMOLog, MEMOJson, Progresso, lblProgresso, aba);
+    m_execucaoTela->Liga(*execucao);
+    m_execucaoTela->Dialogos().MotivoNoPainel(true);
     execucao->FEmpresa = EdtEmpresa->text();
     execucao->FckApenasJson = ckApenasJson->isChecked();
     execucao->FckHomologacao = ckHomologacao->isChecked();
-    execucao->FMEMOLog = m_memoLog.get();
-    execucao->FMEMOJson = m_memoJson.get();
-    execucao->FProgresso = m_progresso.get();
-    execucao->FlblProgresso = m_progresso.get();
-    execucao->FMensagens = m_dialogos.get();
-    execucao->FMotivoDescricao = m_motivo.get();
     const bool apenasJson = execucao->FckApenasJson;
 
-    m_ativa = std::make_shared<TExecucaoAtiva>();
-    m_ativa->envio = execucao.get();
+    m_execucaoAtiva = std::make_shared<TControladorAtivo<TEnvioPlanejamento>>(execucao.get());
     auto erro = std::make_shared<QString>();
-    m_thread = QThread::create([ativa = m_ativa, dono = execucao.release(), aba, tipos, erro] {
+    m_thread = QThread::create([ativa = m_execucaoAtiva, dono = execucao.release(), tipos, erro] {
         std::unique_ptr<TEnvioPlanejamento> envio(dono);
         try {
-            envio->Executa(aba, tipos);
+            envio->Executa(tipos);
         } catch (const std::exception& e) {
             *erro = QString::fromUtf8(e.what());
         } catch (...) {
             *erro = Q("Erro desconhecido");
         }
-        // The controller and its attachment end on the thread that used them.
-        std::lock_guard<std::mutex> l(ativa->mutex);
-        ativa->envio = nullptr;
-        envio.reset();
+        ativa->Libera(envio);
     });
     m_thread->setObjectName(Q("EnvioPlanejamento"));
     connect(m_thread, &QThread::finished, this, [this, erro, apenasJson] { FimExecucao(*erro, apenasJson); });
@@ -414,15 +356,9 @@ void TfrmPlanejamentoOrcamentario::FimExecucao(const QString& erro, bool apenasJ
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
-    m_ativa.reset();
+    m_execucaoAtiva.reset();
     // Every queued update of the run has been shown (they came before the end).
-    m_ponte->Encerra();
-    m_motivo.reset();
-    m_dialogos.reset();
-    m_progresso.reset();
-    m_memoJson.reset();
-    m_memoLog.reset();
-    m_ponte.reset();
+    m_execucaoTela.reset();
     if (!erro.isEmpty()) {
         MensagemOK(Q("Erro ao enviar informações!\r\r") + erro, TMsgDlgType::mtError);
         MostraAba(tsLog, true, true);
@@ -451,8 +387,8 @@ void TfrmPlanejamentoOrcamentario::closeEvent(QCloseEvent* e)
     }
     // A run goes on: it stops before its next record, questions answer "no", and the screen
     // closes when it has ended.
-    m_ativa->PedeParada();
-    m_ponte->Encerra();
+    m_execucaoAtiva->Para();
+    m_execucaoTela->Encerra();
     m_fecharAoTerminar = true;
     e->ignore();
 }

@@ -24,10 +24,11 @@ class QThread;
 class QToolButton;
 class TDialogosTela;
 class TEnvioPlanejamento;
+class TExecucaoTela;
 class TMemoTela;
-class TPonteTela;
-class TProgressoTela;
 class TZOMPDBGridConsulta;
+template <class C>
+class TControladorAtivo;
 
 class TfrmPlanejamentoOrcamentario : public QWidget {
     Q_OBJECT
@@ -85,8 +86,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    class TMotivoPlanejamento;
-    struct TExecucaoAtiva;
     TZOMPDBGridConsulta* CriaGrade(QWidget* aba, const QString& nome, bool cancela);
     void MostraAba(QWidget* aba, bool visivel, bool frente = false);
     void FimExecucao(const QString& erro, bool apenasJson);
@@ -96,14 +95,9 @@ private:
     // The screen's side of its own controller (log page, messages), on the screen's thread.
     std::unique_ptr<TMemoTela> m_memoTela;
     std::unique_ptr<TDialogosTela> m_dialogosTela;
-    // The screen's side of a run, through the bridge to the run's thread.
-    std::unique_ptr<TPonteTela> m_ponte;
-    std::unique_ptr<TMemoTela> m_memoLog;
-    std::unique_ptr<TMemoTela> m_memoJson;
-    std::unique_ptr<TProgressoTela> m_progresso;
-    std::unique_ptr<TDialogosTela> m_dialogos;
-    std::unique_ptr<TMotivoPlanejamento> m_motivo;
-    std::shared_ptr<TExecucaoAtiva> m_ativa;
+    // The screen's side of a run, through the bridge to the run's thread, and the run's controller.
+    std::unique_ptr<TExecucaoTela> m_execucaoTela;
+    std::shared_ptr<TControladorAtivo<TEnvioPlanejamento>> m_execucaoAtiva;
     QThread* m_thread = nullptr;
     bool m_mostrada = false;
     bool m_abrindoModulo = false; // LAbrindoModulo: the options are being loaded

@@ -5,9 +5,7 @@
 #include "data/Tdm.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 #include "tests/reporting_execucao/AmbienteExecucao.h"
-#include "tests/support/TelaTeste.h"
-#include "tests/support/ProgressoTeste.h"
-#include "tests/support/TelaTeste.h"
+#include "tests/support/ControlesTeste.h"
 
 #include <QFile>
 #include <QStringList>
@@ -32,7 +30,7 @@ inline const QString kCaminhoPagamento = QStringLiteral("/execucaoorcamentaria/p
 
 // The installation, the court double and a controller on the test database with the screen's
 // recorders in place, entity 1 and the year 2025 as period.
-class AmbienteControle {
+class AmbienteControle : public ControlesTeste {
 public:
     explicit AmbienteControle(DbMode mode)
         : amb(mode, QStringLiteral("data/execucao_envio.sql"))
@@ -57,13 +55,7 @@ public:
         c.FEmpresa = QStringLiteral("1");
         c.FDataInicial = kInicio;
         c.FDataFinal = kFim;
-        c.FPageControl = &abas;
-        c.FMEMOLog = &log;
-        c.FMEMOJson = &json;
-        c.FProgresso = &barra;
-        c.FlblProgresso = &rotulo;
-        c.FMensagens = &mensagens;
-        c.FMotivoDescricao = &motivo;
+        ControlesTeste::Liga(c);
     }
 
     // Opens a record data set over the year 2025 of entity 1, unfiltered.
@@ -113,13 +105,6 @@ public:
     QList<CourtRequest> Postados(const QString& caminho) const { return amb.court.requestsTo(caminho); }
 
     Ambiente amb;
-    AbasTeste abas;
-    MemoTeste log;
-    MemoTeste json;
-    BarraTeste barra;
-    RotuloTeste rotulo;
-    MensagensTeste mensagens;
-    MotivoTeste motivo;
     std::unique_ptr<TDMExecucaoOrcamentaria> dm;
 };
 

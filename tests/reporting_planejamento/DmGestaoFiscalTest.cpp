@@ -5,8 +5,7 @@
 
 #include "data/Tdm.h"
 #include "reporting/planejamento/DmGestaoFiscal.h"
-#include "tests/support/TelaTeste.h"
-#include "tests/support/ProgressoTeste.h"
+#include "tests/support/ControlesTeste.h"
 
 #include <thread>
 
@@ -21,7 +20,7 @@ const QString kSemRemuneracoes = Q("Dados da LRF (Remunerações) não foram enc
 const QString kSemValores = Q("Dados da LRF (Informações Adicionais) não foram encontrados. Acesse: Menu Lateral "
                               "Auxiliares - LRF - Digite as informações");
 
-class DmGestaoFiscalTest : public ::testing::TestWithParam<DbMode> {
+class DmGestaoFiscalTest : public ::testing::TestWithParam<DbMode>, protected ControlesTeste {
 protected:
     DmGestaoFiscalTest()
     {
@@ -35,16 +34,6 @@ protected:
         dm.reset();
         dm = std::make_unique<TdmGestaoFiscal>(amb.cnx.get(), amb.cadcli.get());
         Liga(*dm);
-    }
-    void Liga(TdmGestaoFiscal& m)
-    {
-        m.FMensagens = &dialogos;
-        m.FMotivoDescricao = &motivo;
-        m.FPageControl = &abas;
-        m.FMEMOLog = &log;
-        m.FMEMOJson = &json;
-        m.FProgresso = &barra;
-        m.FlblProgresso = &rotulo;
     }
     // The screen's steps for an entity and bimester: the list, then the parameters.
     void Escolhe(int empresa, int bimestre)
@@ -62,13 +51,6 @@ protected:
     std::vector<Row> Linhas(const QString& bimestre) { return amb.Protocolos(Q("LRF"), bimestre); }
 
     Ambiente amb{GetParam(), 2025, {Q("schema/gestao_fiscal.sql"), Q("data/gestao_fiscal.sql")}};
-    MensagensTeste dialogos;
-    MotivoTeste motivo;
-    AbasTeste abas;
-    MemoTeste log;
-    MemoTeste json;
-    BarraTeste barra;
-    RotuloTeste rotulo;
     std::unique_ptr<TdmGestaoFiscal> dm;
 };
 
@@ -94,14 +76,14 @@ TEST_P(DmGestaoFiscalTest, RegisterCheckSaysWhichRegisterIsMissing)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        dialogos.mensagens.clear();
+        mensagens.mensagens.clear();
         amb.cnx->startTransaction();
         if (!c.sql.isEmpty())
             amb.cnx->execute(c.sql);
         EXPECT_EQ(dm->VerificaLRF(c.poder, Q("1"), Q("3")), c.resultado);
         amb.cnx->rollback();
-        EXPECT_EQ(dialogos.Textos(), c.mensagens);
-        for (const auto& m : dialogos.mensagens)
+        EXPECT_EQ(mensagens.Textos(), c.mensagens);
+        for (const auto& m : mensagens.mensagens)
             EXPECT_EQ(m.tipo, TTipoMensagem::Informacao);
     }
 }
@@ -198,7 +180,7 @@ TEST_P(DmGestaoFiscalTest, SendAndCancelOneBimester)
     Escolhe(1, 3);
     Marca("ENVIAR", "S");
     EXPECT_FALSE(dm->EnviaJson());
-    EXPECT_EQ(dialogos.Textos(), QStringList{Q("O Registro já foi enviado!!!!")});
+    EXPECT_EQ(mensagens.Textos(), QStringList{Q("O Registro já foi enviado!!!!")});
     EXPECT_EQ(amb.Documentos().size(), 1);
 
     // Cancel tab: nothing happens while the report is not ticked there.
@@ -229,10 +211,10 @@ TEST_P(DmGestaoFiscalTest, SendAndCancelOneBimester)
     EXPECT_TRUE(log.linhas[0].startsWith(QString(113, u'*') + Q("\rGestão Fiscal Cancelada com Sucesso: \r")));
 
     // Nothing registered is left to cancel.
-    dialogos.mensagens.clear();
+    mensagens.mensagens.clear();
     motivo.respostas.push_back(Q("outra"));
     EXPECT_FALSE(dm->EnviaJson());
-    EXPECT_EQ(dialogos.Textos(), QStringList{Q("Não existe nenhum registro para ser cancelado!\r\rOperação cancelada.")});
+    EXPECT_EQ(mensagens.Textos(), QStringList{Q("Não existe nenhum registro para ser cancelado!\r\rOperação cancelada.")});
 }
 
 // Rows of older versions (the bimester in CHAVE, no TIPO1) are repaired before a cancellation and

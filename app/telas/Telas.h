@@ -3,6 +3,7 @@
 // windows with the screen's caption only.
 #include "config/ui/FrmConfiguracoes.h"
 #include "config/ui/LeiFiscal.h"
+#include "reporting/atos/ui/EnviaAtosJuridicos.h"
 #include "reporting/contabil/ui/SituacaoRegistros.h"
 #include "reporting/core/ui/CadastroAudiencia.h"
 #include "reporting/execucao/ui/EnviaExecucaoOrcamentaria.h"
@@ -24,7 +25,6 @@ public:
         explicit Classe(QWidget* parent = nullptr) : TTelaProvisoria(parent) { setObjectName(QStringLiteral(#Classe).mid(1)); } \
     }
 
-VM_TELA(TfrmAtosJuridicos);
 VM_TELA(TfrmRegistrosContabeis);
 
 #undef VM_TELA

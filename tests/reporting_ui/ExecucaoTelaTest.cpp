@@ -35,33 +35,6 @@
 namespace {
 const QString kCaminhoEmpenho = QStringLiteral("/execucaoorcamentaria/empenho/enviar");
 
-// A modal that no test step expected is recorded and closed after a while, so a test fails
-// instead of waiting for ever.
-struct GuardaModais {
-    QStringList inesperados;
-    QTimer timer;
-    QPointer<QWidget> visto;
-    int rodadas = 0;
-    GuardaModais()
-    {
-        timer.setInterval(250);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w != visto) {
-                visto = w;
-                rodadas = 0;
-                return;
-            }
-            if (++rodadas < 40)
-                return;
-            auto* box = qobject_cast<QMessageBox*>(w);
-            inesperados << (box ? box->text() : w->metaObject()->className());
-            w->close();
-        });
-        timer.start();
-    }
-};
-
 // The row of a grid whose column holds the text; -1 when none.
 int Linha(TZOMPDBGridConsulta* g, int coluna, const QString& texto)
 {

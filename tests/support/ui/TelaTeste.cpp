@@ -49,7 +49,7 @@ void AoAbrirModal(std::function<void(QWidget*)> acao, int ms)
 }
 
 void RespondeMensagem(QMessageBox::StandardButton botao, QString* texto, QString* titulo,
-                      QMessageBox::StandardButton* padrao)
+                      QMessageBox::StandardButton* padrao, int ms)
 {
     AoAbrirModal([=](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
@@ -68,7 +68,7 @@ void RespondeMensagem(QMessageBox::StandardButton botao, QString* texto, QString
             b->click();
         else
             box->reject();
-    });
+    }, ms);
 }
 
 void ProcessaEventos()
@@ -89,4 +89,23 @@ bool EsperaAte(const std::function<bool()>& condicao, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+GuardaModais::GuardaModais()
+{
+    m_timer.setInterval(250);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w != m_visto) {
+            m_visto = w;
+            m_rodadas = 0;
+            return;
+        }
+        if (++m_rodadas < 40)
+            return;
+        auto* box = qobject_cast<QMessageBox*>(w);
+        inesperados << (box ? box->text() : QString::fromLatin1(w->metaObject()->className()));
+        w->close();
+    });
+    m_timer.start();
 }

@@ -39,7 +39,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <mutex>
 
 const QString TfrmAtosJuridicos::kPerguntaFecharEnviando =
     QStringLiteral("Há um envio em andamento. Deseja interrompê-lo e fechar a tela?\r\r"
@@ -57,49 +56,7 @@ private:
     QTabWidget* m_abas;
 };
 
-// The captions of the ticked kinds of a kind list.
-QStringList marcados(DataSet& lista)
-{
-    QStringList r;
-    if (!lista.Active())
-        return r;
-    const int atual = lista.RecNo();
-    lista.DisableControls();
-    for (lista.First(); !lista.Eof(); lista.Next())
-        if (lista.FieldByName(QStringLiteral("ENVIAR")).AsString() == u"S")
-            r << lista.FieldByName(QStringLiteral("TIPO")).AsString();
-    if (atual > 0)
-        lista.SetRecNo(atual);
-    lista.EnableControls();
-    return r;
-}
-
-// Opens a kind list of the worker's controller for the entity with the kinds ticked.
-void marca(TListaAtos& lista, const QVariant& empresa, const QStringList& tipos)
-{
-    lista.ParamByName(QStringLiteral("EMPRESA")).SetValue(empresa);
-    lista.Close();
-    lista.Open();
-    for (lista.First(); !lista.Eof(); lista.Next())
-        if (tipos.contains(lista.FieldByName(QStringLiteral("TIPO")).AsString())) {
-            lista.Edit();
-            lista.FieldByName(QStringLiteral("ENVIAR")).SetAsString(QStringLiteral("S"));
-            lista.Post();
-        }
-}
 } // namespace
-
-// The controller of the run going on, for a stop asked from the screen.
-struct TAtosAtivo {
-    std::mutex mutex;
-    TDmAtosJuridicos* dm = nullptr;
-    void Para()
-    {
-        std::lock_guard<std::mutex> l(mutex);
-        if (dm)
-            dm->PedeParada();
-    }
-};
 
 TfrmAtosJuridicos::TfrmAtosJuridicos(QWidget* parent)
     : QWidget(parent)
@@ -121,8 +78,9 @@ TfrmAtosJuridicos::TfrmAtosJuridicos(QWidget* parent)
 TfrmAtosJuridicos::~TfrmAtosJuridicos()
 {
     if (m_thread) {
+        // The program ends during a run: it stops between two records and no question waits.
         m_ativo->Para();
-        m_ponte->Encerra();
+        m_execucaoTela->Encerra();
         m_thread->wait();
         delete m_thread;
         m_thread = nullptr;
@@ -426,68 +384,42 @@ void TfrmAtosJuridicos::btnenviarClick()
             return;
         }
         TestaPastaResposta();
-        const QStringList envio = marcados(*_dm->qryEnviaAtosJuridicos);
-        const QStringList cancela = marcados(*_dm->qryCancelaAtosJuridicos);
+        const QStringList envio = TiposMarcados(*_dm->qryEnviaAtosJuridicos);
+        const QStringList cancela = TiposMarcados(*_dm->qryCancelaAtosJuridicos);
         const QVariant empresa = m_empresaLista.isEmpty() ? QVariant() : QVariant(StrToInt(m_empresaLista));
 
         // TransfereParametros: the run's own controller gets the screen's state.
         auto execucao = std::make_unique<TDmAtosJuridicos>(TSessaoControlador::ConexaoDaSessao());
-        m_ponte = new TPonteTela(this);
-        m_memoLog = std::make_unique<TMemoTela>(MEMOLog, m_ponte);
-        m_memoJson = std::make_unique<TMemoTela>(MEMOJson, m_ponte);
-        m_progresso = std::make_unique<TProgressoTela>(Progresso, lblProgresso, m_ponte);
-        m_dialogosExecucao = std::make_unique<TDialogosTela>(this, m_ponte);
-        m_abaExecucao = std::make_unique<TAbaFixa>(RzPageControl1->currentIndex());
+        m_execucaoTela = std::make_unique<TExecucaoTela>(this, MEMOLog, MEMOJson, Progresso, lblProgresso,
+                                                         RzPageControl1->currentIndex());
         execucao->FEmpresa = EdtEmpresa->text();
         execucao->FckApenasJson = ckApenasJson->isChecked();
         execucao->FckHomologacao = ckHomologacao->isChecked();
-        execucao->FPageControl = m_abaExecucao.get();
-        execucao->FMEMOLog = m_memoLog.get();
-        execucao->FMEMOJson = m_memoJson.get();
-        execucao->FProgresso = m_progresso.get();
-        execucao->FlblProgresso = m_progresso.get();
-        execucao->FMensagens = m_dialogosExecucao.get();
-        execucao->FMotivoDescricao = m_dialogosExecucao.get();
+        m_execucaoTela->Liga(*execucao);
         m_apenasJson = execucao->FckApenasJson;
 
-        m_ativo = std::make_shared<TAtosAtivo>();
-        m_ativo->dm = execucao.get();
+        m_ativo = std::make_shared<TControladorAtivo<TDmAtosJuridicos>>(execucao.get());
         auto erro = std::make_shared<QString>();
         m_thread = QThread::create([ativo = m_ativo, dono = execucao.release(), envio, cancela, empresa, erro] {
             std::unique_ptr<TDmAtosJuridicos> dm(dono);
             try {
-                marca(*dm->qryEnviaAtosJuridicos, empresa, envio);
-                marca(*dm->qryCancelaAtosJuridicos, empresa, cancela);
+                MarcaTipos(*dm->qryEnviaAtosJuridicos, empresa, envio);
+                MarcaTipos(*dm->qryCancelaAtosJuridicos, empresa, cancela);
                 dm->EnviaInformacoes();
             } catch (const std::exception& e) {
                 *erro = TextoErro(e);
             } catch (...) {
                 *erro = QStringLiteral("Erro desconhecido");
             }
-            std::lock_guard<std::mutex> l(ativo->mutex);
-            ativo->dm = nullptr;
-            dm.reset();
+            ativo->Libera(dm);
         });
         m_thread->setObjectName(QStringLiteral("EnvioAtos"));
         connect(m_thread, &QThread::finished, this, [this, erro] { FimExecucao(*erro); });
         m_thread->start();
     } catch (const std::exception& e) {
-        LiberaExecucao();
+        m_execucaoTela.reset();
         FalhaExecucao(TextoErro(e));
     }
-}
-
-void TfrmAtosJuridicos::LiberaExecucao()
-{
-    if (m_ponte)
-        m_ponte->Encerra();
-    m_dialogosExecucao.reset();
-    m_progresso.reset();
-    m_memoJson.reset();
-    m_memoLog.reset();
-    m_abaExecucao.reset();
-    delete m_ponte;
-    m_ponte = nullptr;
 }
 
 void TfrmAtosJuridicos::FimExecucao(const QString& erro)
@@ -504,7 +436,7 @@ void TfrmAtosJuridicos::FimExecucao(const QString& erro)
         HabilitaExecucao(true);
     }
     // Every queued update of the run has been shown (they came before the end).
-    LiberaExecucao();
+    m_execucaoTela.reset();
     emit ExecucaoTerminou();
     if (m_fecharAoTerminar) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -22,11 +22,10 @@ class QTabWidget;
 class QThread;
 class QToolButton;
 class TDmAtosJuridicos;
-struct TAtosAtivo;
 class TDialogosTela;
-class TMemoTela;
-class TPonteTela;
-class TProgressoTela;
+class TExecucaoTela;
+template <class C>
+class TControladorAtivo;
 class TZOMPDBGridConsulta;
 class TdmeTalvor;
 class IAbas;
@@ -91,20 +90,14 @@ private:
     void HabilitaExecucao(bool habilita);
     void TestaPastaResposta();
     void FimExecucao(const QString& erro);
-    void LiberaExecucao();
     void FalhaExecucao(const QString& erro);
 
     QString m_empresaLista; // entity of the last look-up, the kind lists' EMPRESA
     std::unique_ptr<TDialogosTela> m_dialogos;
     std::unique_ptr<IAbas> m_abas;
-    // A run: the bridge and the adapters the worker reports through, its controller and thread.
-    TPonteTela* m_ponte = nullptr;
-    std::unique_ptr<TMemoTela> m_memoLog;
-    std::unique_ptr<TMemoTela> m_memoJson;
-    std::unique_ptr<TProgressoTela> m_progresso;
-    std::unique_ptr<TDialogosTela> m_dialogosExecucao;
-    std::unique_ptr<IAbas> m_abaExecucao;
-    std::shared_ptr<TAtosAtivo> m_ativo;
+    // A run: what the worker reports through, its controller and thread.
+    std::unique_ptr<TExecucaoTela> m_execucaoTela;
+    std::shared_ptr<TControladorAtivo<TDmAtosJuridicos>> m_ativo;
     QThread* m_thread = nullptr;
     bool m_apenasJson = false;
     bool m_fecharAoTerminar = false;

@@ -1,6 +1,7 @@
 #include "reporting/core/ui/TelaControlador.h"
 
 #include "data/ui/FuncoesGeraisUi.h"
+#include "platform/db/MemDataSet.h"
 #include "reporting/core/ui/MotivoDescricao.h"
 
 #include <QLabel>
@@ -263,4 +264,35 @@ TExecucaoTela::~TExecucaoTela()
 void TExecucaoTela::Encerra()
 {
     m_ponte->Encerra();
+}
+
+// ---- Kind lists --------------------------------------------------------------------------------
+
+QStringList TiposMarcados(DataSet& lista)
+{
+    QStringList r;
+    if (!lista.Active())
+        return r;
+    const int atual = lista.RecNo();
+    lista.DisableControls();
+    for (lista.First(); !lista.Eof(); lista.Next())
+        if (lista.FieldByName(QStringLiteral("ENVIAR")).AsString() == u"S")
+            r << lista.FieldByName(QStringLiteral("TIPO")).AsString();
+    if (atual > 0)
+        lista.SetRecNo(atual);
+    lista.EnableControls();
+    return r;
+}
+
+void MarcaTipos(MemDataSet& lista, const QVariant& empresa, const QStringList& tipos)
+{
+    lista.CreateParam(QStringLiteral("EMPRESA")).SetValue(empresa);
+    lista.Close();
+    lista.Open();
+    for (lista.First(); !lista.Eof(); lista.Next())
+        if (tipos.contains(lista.FieldByName(QStringLiteral("TIPO")).AsString())) {
+            lista.Edit();
+            lista.FieldByName(QStringLiteral("ENVIAR")).SetAsString(QStringLiteral("S"));
+            lista.Post();
+        }
 }

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <atomic>
 #include <condition_variable>
@@ -19,6 +21,8 @@
 #include <memory>
 #include <mutex>
 
+class DataSet;
+class MemDataSet;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -108,6 +112,12 @@ public:
 private:
     int m_indice;
 };
+
+// The kinds ticked (ENVIAR "S") in an open kind list of a send screen, by TIPO, in list order.
+QStringList TiposMarcados(DataSet& lista);
+// Opens a kind list for the entity (its parameter EMPRESA; null: none) and ticks the kinds given:
+// how a run's own controller takes the ticks of the screen's lists.
+void MarcaTipos(MemDataSet& lista, const QVariant& empresa, const QStringList& tipos);
 
 // What one run on a worker thread reports through: a bridge to the screen's thread and, over it,
 // the log and JSON pages, the progress bar and label, the dialogs and the tab active when the run

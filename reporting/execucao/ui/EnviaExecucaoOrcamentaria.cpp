@@ -60,36 +60,6 @@ private:
     QTabWidget* m_abas;
 };
 
-// The kinds ticked in a kind list.
-QStringList marcados(DataSet& lista)
-{
-    QStringList r;
-    if (!lista.Active())
-        return r;
-    const int atual = lista.RecNo();
-    lista.DisableControls();
-    for (lista.First(); !lista.Eof(); lista.Next())
-        if (lista.FieldByName(QStringLiteral("ENVIAR")).AsString() == u"S")
-            r << lista.FieldByName(QStringLiteral("TIPO")).AsString();
-    if (atual > 0)
-        lista.SetRecNo(atual);
-    lista.EnableControls();
-    return r;
-}
-
-// Opens a kind list of the run's controller for the entity and ticks the kinds given.
-void marca(DataSet& lista, const QVariant& empresa, const QStringList& tipos)
-{
-    static_cast<MemDataSet&>(lista).CreateParam(QStringLiteral("EMPRESA")).SetValue(empresa);
-    lista.Close();
-    lista.Open();
-    for (lista.First(); !lista.Eof(); lista.Next())
-        if (tipos.contains(lista.FieldByName(QStringLiteral("TIPO")).AsString())) {
-            lista.Edit();
-            lista.FieldByName(QStringLiteral("ENVIAR")).SetAsString(QStringLiteral("S"));
-            lista.Post();
-        }
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -493,9 +463,9 @@ void TfrmExecucaoOrcamentaria::btnenviarClick()
             MensagemOK(QStringLiteral("Nenhuma informação selecionada para envio!"), TMsgDlgType::mtInformation);
             return;
         }
-        const QStringList envio = marcados(*dmExecucao->qryEnvio);
-        const QStringList ajuste = marcados(*dmExecucao->qryEnvioAjuste);
-        const QStringList cancela = marcados(*dmExecucao->qryCancela);
+        const QStringList envio = TiposMarcados(*dmExecucao->qryEnvio);
+        const QStringList ajuste = TiposMarcados(*dmExecucao->qryEnvioAjuste);
+        const QStringList cancela = TiposMarcados(*dmExecucao->qryCancela);
         const QVariant empresa = m_empresaLista.isEmpty() ? QVariant() : QVariant(StrToInt(m_empresaLista));
 
         // The run's controller, with an attachment of its own opened on the worker.
@@ -516,9 +486,9 @@ void TfrmExecucaoOrcamentaria::btnenviarClick()
         m_thread = QThread::create([ativa = m_execucaoAtiva, dono = execucao.release(), envio, ajuste, cancela, empresa, erro] {
             std::unique_ptr<TDMExecucaoOrcamentaria> dm(dono);
             try {
-                marca(*dm->qryEnvio, empresa, envio);
-                marca(*dm->qryEnvioAjuste, empresa, ajuste);
-                marca(*dm->qryCancela, empresa, cancela);
+                MarcaTipos(*dm->qryEnvio, empresa, envio);
+                MarcaTipos(*dm->qryEnvioAjuste, empresa, ajuste);
+                MarcaTipos(*dm->qryCancela, empresa, cancela);
                 dm->EnviaInformacoes();
             } catch (const std::exception& e) {
                 *erro = execucao::TextoErro(e);

@@ -307,7 +307,7 @@ TEST(AtosTela, BlankReasonSendsNothingAndOnlyJsonShowsTheJsonPage)
 
     // Send again with the JSON page in front: nothing is taken, whatever the send tab holds.
     QString texto;
-    RespondeMensagem(QMessageBox::Ok, &texto);
+    RespondeMensagem(QMessageBox::Ok, &texto, nullptr, nullptr, 10000);
     f.btnenviar->click();
     ProcessaEventos();
     EXPECT_EQ(texto, QStringLiteral("Nenhuma informação selecionada para envio!"));
@@ -340,7 +340,7 @@ TEST(AtosTela, NothingToSendOtherCellsAndAnUnknownEntity)
         SCOPED_TRACE(c.nome);
         c.prepara();
         QString texto;
-        RespondeMensagem(QMessageBox::Ok, &texto);
+        RespondeMensagem(QMessageBox::Ok, &texto, nullptr, nullptr, 10000);
         f.btnenviar->click();
         ProcessaEventos();
         EXPECT_EQ(texto, QStringLiteral("Nenhuma informação selecionada para envio!"));
@@ -369,7 +369,7 @@ TEST(AtosTela, NothingToSendOtherCellsAndAnUnknownEntity)
         ASSERT_TRUE(p) << w->metaObject()->className();
         pesquisa = p->LabTitulo->text();
         p->BtnCancelar->click();
-    });
+    }, 10000);
     f.EdtEmpresa->setText(QStringLiteral("99"));
     Tecla(f.EdtEmpresa, Qt::Key_Up);
     EXPECT_EQ(pesquisa, QStringLiteral("Pesquisar Entidade"));
@@ -383,7 +383,7 @@ TEST(AtosTela, NothingToSendOtherCellsAndAnUnknownEntity)
         ASSERT_TRUE(p) << w->metaObject()->className();
         p->qryPesquisa->Locate({QStringLiteral("EMPRESA")}, {2});
         p->BtnConfirmar->click();
-    });
+    }, 10000);
     f.spEntidade->click();
     EXPECT_EQ(f.EdtEmpresa->text(), QStringLiteral("2"));
     EXPECT_EQ(f.NomeEmpresa->text(), a.valor(QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = 2")));
@@ -451,12 +451,12 @@ TEST(AtosTela, SlowRunKeepsTheWindowAliveAndClosingStopsItBetweenRecords)
     EXPECT_GT(f.Progresso->value(), 0);
 
     QString pergunta;
-    RespondeMensagem(QMessageBox::No, &pergunta);
+    RespondeMensagem(QMessageBox::No, &pergunta, nullptr, nullptr, 10000);
     f.close();
     EXPECT_EQ(pergunta, QString(TfrmAtosJuridicos::kPerguntaFecharEnviando).replace(u'\r', u'\n'));
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.Executando());
-    RespondeMensagem(QMessageBox::Yes);
+    RespondeMensagem(QMessageBox::Yes, nullptr, nullptr, nullptr, 10000);
     f.close();
     EXPECT_TRUE(EsperaAte([&] { return !f.Executando(); }, 30000));
     ProcessaEventos();

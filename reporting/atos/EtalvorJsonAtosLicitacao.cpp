@@ -21,17 +21,22 @@ QString semTipoDocumento(const QString& aTitulo)
             "Modelos Doc. -> 4.Tribunal de contas -> Tipo de Documento");
 }
 
-// The bid's stored documents with a court type, then its files in the document-flow service.
-const QString kArquivos =
-    Q("SELECT D.ID_DOC, D.ARQDIGITAL, D.TPARQDIGITAL, CAST(D.DOCUMENTO_URI AS VARCHAR(500)) AS DOCUMENTO_URI,"
-      " CAST(M.TITULO AS VARCHAR(200)) AS TITULO, CAST(M.CODIGO_TCE AS VARCHAR(20)) AS CODIGO_TCE,"
-      " CAST('' AS VARCHAR(60)) AS ID_FX_ARQUIVO"
-      " FROM DOCUMENTOS_RTF D INNER JOIN MODELO_RTF M ON M.CODIGO = D.TIPO AND M.CONTROLE = 'LICITACAO'"
-      " WHERE D.FK_CADLIC = :CHAVE AND D.TPARQDIGITAL IS NOT NULL AND COALESCE(M.CODIGO_TCE,'') <> ''"
-      " UNION ALL"
-      " SELECT A.PK_TCEKV_DOCUMENTO, CAST(NULL AS BLOB SUB_TYPE 0), A.TPARQDIGITAL, CAST('' AS VARCHAR(500)),"
-      " CAST(A.TITULO AS VARCHAR(200)), CAST(A.CODIGO_TCE AS VARCHAR(20)), CAST(A.ID_FX_ARQUIVO AS VARCHAR(60))"
-      " FROM TCEKV_DOCUMENTO A WHERE A.FK_CADLIC = :CHAVE AND COALESCE(A.ID_FX_ARQUIVO,'') <> ''");
+// The bid's stored documents with a court type, then its files in the document-flow service. The
+// direct purchase takes the documents of the bid itself (not of a term), its model left-joined.
+QString sqlArquivos(bool aCompraDireta)
+{
+    return Q("SELECT D.ID_DOC, D.ARQDIGITAL, D.TPARQDIGITAL, CAST(D.DOCUMENTO_URI AS VARCHAR(500)) AS DOCUMENTO_URI,"
+             " CAST(M.TITULO AS VARCHAR(200)) AS TITULO, CAST(M.CODIGO_TCE AS VARCHAR(20)) AS CODIGO_TCE,"
+             " CAST('' AS VARCHAR(60)) AS ID_FX_ARQUIVO FROM DOCUMENTOS_RTF D")
+        + (aCompraDireta ? Q(" LEFT JOIN MODELO_RTF M ON M.CODIGO = D.TIPO AND M.CONTROLE = 'LICITACAO'"
+                             " WHERE D.FK_CADLIC = :CHAVE AND D.TERMO IS NULL AND COALESCE(M.CODIGO_TCE,'') <> ''")
+                         : Q(" INNER JOIN MODELO_RTF M ON M.CODIGO = D.TIPO AND M.CONTROLE = 'LICITACAO'"
+                             " WHERE D.FK_CADLIC = :CHAVE AND D.TPARQDIGITAL IS NOT NULL AND COALESCE(M.CODIGO_TCE,'') <> ''"))
+        + Q(" UNION ALL"
+            " SELECT A.PK_TCEKV_DOCUMENTO, CAST(NULL AS BLOB SUB_TYPE 0), A.TPARQDIGITAL, CAST('' AS VARCHAR(500)),"
+            " CAST(A.TITULO AS VARCHAR(200)), CAST(A.CODIGO_TCE AS VARCHAR(20)), CAST(A.ID_FX_ARQUIVO AS VARCHAR(60))"
+            " FROM TCEKV_DOCUMENTO A WHERE A.FK_CADLIC = :CHAVE AND COALESCE(A.ID_FX_ARQUIVO,'') <> ''");
+}
 
 QString hora(const QVariant& v)
 {
@@ -146,7 +151,7 @@ const QString& TEtalvorJsonAtosLicitacao::SqlMeioComunicacao()
 Json::Value TEtalvorJsonAtosLicitacao::ElementoPublicidade(const TRegistroEtalvor& r)
 {
     Json::Value p = Json::Value::object();
-    p["dataPublicacao"] = Json::Text(r.Data(Q("DTPUB")));
+    p["dataPublicacao"] = Json::Text(r.Vazio(Q("DTPUB")) ? QString() : r.Data(Q("DTPUB")));
     p["indicativoReaberturaPrazo"] = Json::Text(r.Texto(Q("INDICATIVO_REABERTURA")));
     p["nomeVeiculoComunicacao"] = Json::Text(r.Texto(Q("NOMPUBL")));
     p["numeroSequencial"] = Json::Int(r.Inteiro(Q("CODPUBL")));
@@ -155,11 +160,23 @@ Json::Value TEtalvorJsonAtosLicitacao::ElementoPublicidade(const TRegistroEtalvo
     return p;
 }
 
+QString TEtalvorJsonAtosLicitacao::SqlProcessoCompraDireta(const QString& aBid, const QString& aPosicao)
+{
+    return Q("SUBSTRING(%1.ANO FROM 3 FOR 2)||COALESCE(LPAD(%1.NATUREZATCE,2,'0'),'00')||%2||%1.PROCLIC").arg(aBid, aPosicao);
+}
+
+QString TEtalvorJsonAtosLicitacao::SqlNumeroEditalAtoPosterior(const QString& aBid, const QString& aModalidade)
+{
+    return Q("CASE WHEN %1.DESCMODLEI IN ('DISPENSA', 'INEXIGIBILIDADE', 'DISPENSA ELETRÔNICA') THEN %2 "
+             "ELSE COALESCE(%3.CODTCE,%3.PROCLIC) END")
+        .arg(aModalidade, SqlProcessoCompraDireta(aBid, Q("'010'")), aBid);
+}
+
 Json::Value TEtalvorJsonAtosLicitacao::ArquivosLicitacao(const QVariant& aChave, QStringList& aMensagens,
-                                                         int& aQuantidade)
+                                                         int& aQuantidade, bool aCompraDireta)
 {
     TFDQuery q;
-    AbreQuery(q, kArquivos, {{Q("CHAVE"), aChave}});
+    AbreQuery(q, sqlArquivos(aCompraDireta), {{Q("CHAVE"), aChave}});
     Json::Value lista = Json::Value::array();
     aQuantidade = q.RecordCount();
     if (q.IsEmpty())
@@ -187,7 +204,27 @@ Json::Value TEtalvorJsonAtosLicitacao::ArquivosLicitacao(const QVariant& aChave,
             d["nomeArquivo"] = Json::Text(titulo + u'.' + extensao);
         }
         lista.push_back(std::move(d));
-        AtualizaPB(FProgresso, aQuantidade, q.RecNo(), FLabel, Q("Exportando Documentos..."));
+        if (!aCompraDireta)
+            AtualizaPB(FProgresso, aQuantidade, q.RecNo(), FLabel, Q("Exportando Documentos..."));
     }
+    return lista;
+}
+
+Json::Value TEtalvorJsonAtosLicitacao::PublicidadesLicitacao(const QVariant& aChave, const QString& aCondicao,
+                                                             const QString& aSemData, QStringList& aMensagens,
+                                                             int& aQuantidade)
+{
+    Json::Value lista = Json::Value::array();
+    aQuantidade = ParaCadaRegistro(
+        Q("SELECT A.PK_PUBLICLIC, A.DTPUB, CASE WHEN A.SITUACAOTCE = 1 THEN 'S' ELSE 'N' END AS INDICATIVO_REABERTURA, "
+          "A.NOMPUBL, A.CODPUBL, A.URL, B.PROCLIC, ")
+            + SqlMeioComunicacao()
+            + Q(" FROM PUBLICLIC A INNER JOIN CADLIC B ON A.FK_CADLIC = B.PK_CADLIC WHERE B.PK_CADLIC = :CHAVE ") + aCondicao
+            + Q(" ORDER BY A.CODPUBL, A.PK_PUBLICLIC"),
+        {{Q("CHAVE"), aChave}}, Q("publicação"), [&](const TRegistroEtalvor& r) {
+            if (r.Vazio(Q("DTPUB")))
+                aMensagens.append(aSemData);
+            lista.push_back(ElementoPublicidade(r));
+        });
     return lista;
 }

@@ -25,13 +25,29 @@ public:
 
     // The CASE expression giving the media code (TIPO_MEIO_COMUNICACAO) of A.TIPOPUBL.
     static const QString& SqlMeioComunicacao();
+    // SQL of the composed process number of a direct purchase of the bid alias aBid: the last two
+    // digits of its year, its nature as two digits ("00" without one), aPosicao (an SQL text) and
+    // PROCLIC.
+    static QString SqlProcessoCompraDireta(const QString& aBid, const QString& aPosicao);
+    // SQL of the bid's number in the acts after its homologation (aModalidade: the MODLIC alias):
+    // the composed process number ("010") of a dispensation or inexigibility, else the court code
+    // or, without one, PROCLIC.
+    static QString SqlNumeroEditalAtoPosterior(const QString& aBid, const QString& aModalidade);
 
 protected:
     // The attached files of bid aChave (`arquivosFisicoTexto`): its stored documents (their bytes)
     // and its files kept in the document-flow service (downloaded through the facade), in the
     // query's order. aQuantidade receives the number of rows; no row adds its message.
-    Json::Value ArquivosLicitacao(const QVariant& aChave, QStringList& aMensagens, int& aQuantidade);
+    // aCompraDireta: the stored documents of the bid itself (not of a term) whose model has a court
+    // type, whatever their extension, and no progress shown.
+    Json::Value ArquivosLicitacao(const QVariant& aChave, QStringList& aMensagens, int& aQuantidade,
+                                  bool aCompraDireta = false);
+    // The publicity elements of the publications A (PUBLICLIC) of bid aChave that meet aCondicao (SQL
+    // on A, beginning with AND), in their sequence order; a publication without date adds aSemData
+    // and gets an empty one. aQuantidade receives the number of rows.
+    Json::Value PublicidadesLicitacao(const QVariant& aChave, const QString& aCondicao, const QString& aSemData,
+                                      QStringList& aMensagens, int& aQuantidade);
     // The publicity element of a PUBLICLIC row (DTPUB, INDICATIVO_REABERTURA,
-    // TIPO_MEIO_COMUNICACAO, NOMPUBL, CODPUBL, URL).
+    // TIPO_MEIO_COMUNICACAO, NOMPUBL, CODPUBL, URL); an empty date without DTPUB.
     static Json::Value ElementoPublicidade(const TRegistroEtalvor& r);
 };

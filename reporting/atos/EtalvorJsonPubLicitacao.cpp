@@ -89,9 +89,7 @@ TEtalvorJsonNovaPublicacaoLicitacao::TEtalvorJsonNovaPublicacaoLicitacao(Connect
                                                                          TFluxoZOMP* aFluxoZOMP)
     : TEtalvorJsonPublicacaoLicitacao(
           aFDCnx, aCadcli, aFluxoZOMP,
-          {.Edital = Q("CASE WHEN C.DESCMODLEI IN ('DISPENSA', 'INEXIGIBILIDADE', 'DISPENSA ELETRÔNICA')"
-                       " THEN SUBSTRING(B.ANO FROM 3 FOR 2)||COALESCE(LPAD(B.NATUREZATCE,2,'0'),'00')||'010'||B.PROCLIC"
-                       " ELSE COALESCE(B.CODTCE,B.PROCLIC) END"),
+          {.Edital = SqlNumeroEditalAtoPosterior(Q("B"), Q("C")),
            .Juncao = Q(" INNER JOIN MODLIC C ON B.CODMOD = C.CODMOD"),
            .Lista = Q("publicidadeHomologacao"),
            .Quantidade = Q("quantidadeRegistrosPublicidadeHomologacao"),

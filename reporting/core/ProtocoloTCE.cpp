@@ -97,6 +97,8 @@ const TColunaTipo porRegistro = {TColunaTipo::Uso::Chave, QString(), true};
 // "REENV" marks a re-send: written when the receipt row already holds the remittance of an earlier one.
 const TColunaTipo reenvio = {TColunaTipo::Uso::Gravada, Q("REENV"), false, true};
 const TColunaTipo sequencia = {TColunaTipo::Uso::Gravada, QString(), true};
+// Empty sub-kind written with every receipt but not part of the key (the row is found whatever it holds).
+const TColunaTipo vazioGravado = {TColunaTipo::Uso::Gravada, QString(), false};
 
 // The kinds, in the order of the ledger's description. Fields in declaration order: Nome, Area,
 // Tabela, TabelaDesde2026, TabelaComSufixo, Tipo1, Tipo2, Empresa, Fornecedor, ColunaFK, Usuario,
@@ -158,11 +160,12 @@ std::vector<TTipoProtocolo> montaTipos()
         {.Nome = Q("Homologação de Licitação"), .Area = at, .Tabela = Q("CADLIC"), .Tipo1 = chave(Q("HLIC")),
          .ColunaFK = Q("FK_CADLIC"), .PastaResposta = Q("ETALVOR\\CADLIC\\HLIC\\")},
         {.Nome = Q("Compras Diretas: Dispensa/Inexigibilidade"), .Area = at, .Tabela = Q("CADLIC"),
-         .Tipo1 = chave(Q("DILIC")), .ColunaFK = Q("FK_CADLIC"), .PastaResposta = Q("ETALVOR\\CADLIC\\DILIC\\")},
+         .Tipo1 = chave(Q("DILIC")), .Tipo2 = vazio, .ColunaFK = Q("FK_CADLIC"),
+         .PastaResposta = Q("ETALVOR\\CADLIC\\DILIC\\")},
         {.Nome = Q("Compras Diretas: Dispensa/Inexigibilidade(Credenciamento)"), .Area = at, .Tabela = Q("CADLIC"),
          .Tipo1 = chave(Q("DILIC")), .Tipo2 = chave(Q("CRED")), .Fornecedor = true, .ColunaFK = Q("FK_CADLIC"),
          .PastaResposta = Q("ETALVOR\\CADLIC\\DILIC\\CRED\\"), .PastaPorFornecedor = true},
-        {.Nome = Q("Ocorrência Licitação"), .Area = at, .Tabela = Q("OCORRENCIALIC"), .Tipo1 = vazio,
+        {.Nome = Q("Ocorrência Licitação"), .Area = at, .Tabela = Q("OCORRENCIALIC"), .Tipo1 = vazioGravado,
          .ColunaFK = Q("FK_OCORRENCIALIC"), .PastaResposta = Q("ETALVOR\\OCORRENCIALIC\\")},
         {.Nome = Q("Contratos"), .Area = at, .Tabela = Q("CONTRATOS"), .Tipo1 = vazio, .ColunaFK = Q("FK_CONTRATOS"),
          .Usuario = false, .TipoEnvio = false, .PastaResposta = Q("ETALVOR\\CONTRATOS\\")},

@@ -43,7 +43,7 @@ const Esperado kEsperados[] = {
     {"Pré Publicação Licitação", "CADLIC", "PPUB", "-", "101", false, "FK_CADLIC", true, false, true, "ETALVOR/CADLIC/PPUB/"},
     {"Publicação Licitação", "PUBLICLIC", "PUB", "-", "101", false, "FK_PUBLICLIC", false, false, true, "ETALVOR/PUBLICLIC/PUB/"},
     {"Homologação de Licitação", "CADLIC", "HLIC", "-", "101", false, "FK_CADLIC", true, true, true, "ETALVOR/CADLIC/HLIC/"},
-    {"Compras Diretas: Dispensa/Inexigibilidade", "CADLIC", "DILIC", "-", "101", false, "FK_CADLIC", true, true, true, "ETALVOR/CADLIC/DILIC/"},
+    {"Compras Diretas: Dispensa/Inexigibilidade", "CADLIC", "DILIC", "", "101", false, "FK_CADLIC", true, true, true, "ETALVOR/CADLIC/DILIC/"},
     {"Compras Diretas: Dispensa/Inexigibilidade(Credenciamento)", "CADLIC", "DILIC", "CRED", "101", false, "FK_CADLIC", true, true, true, "ETALVOR/CADLIC/DILIC/CRED/F9/"},
     {"Ocorrência Licitação", "OCORRENCIALIC", "", "-", "101", false, "FK_OCORRENCIALIC", true, true, true, "ETALVOR/OCORRENCIALIC/"},
     {"Contratos", "CONTRATOS", "", "-", "101", false, "FK_CONTRATOS", false, false, true, "ETALVOR/CONTRATOS/"},

@@ -228,3 +228,35 @@ Json::Value TEtalvorJsonAtosLicitacao::PublicidadesLicitacao(const QVariant& aCh
         });
     return lista;
 }
+
+Json::Value TEtalvorJsonAtosLicitacao::ElementosParticipantes(const std::vector<TRegistroEtalvor>& aParticipantes,
+                                                              const std::vector<TRegistroEtalvor>& aCotacoes,
+                                                              const TLayoutParticipantes& aLayout)
+{
+    Json::Value lista = Json::Value::array();
+    for (const TRegistroEtalvor& p : aParticipantes) {
+        Json::Value cotacoes = Json::Value::array();
+        for (const TRegistroEtalvor& c : aCotacoes) {
+            if (c.Aparado(Q("CODIF")) != p.Aparado(Q("CODIF")))
+                continue;
+            Json::Value e = Json::Value::object();
+            if (aLayout.Vencedor)
+                e["indicativoVencedor"] =
+                    Json::Text(c.Aparado(Q("STATUS")) == u"C" && c.Aparado(Q("SUBEM")) == u"1" ? Q("S") : Q("N"));
+            e["numeroOrdemClassificacao"] = Json::Int(c.Inteiro(Q("SUBEM")));
+            e["numeroSequencialItem"] = Json::Int(c.Inteiro(Q("ITEM")));
+            e["quantidadeItemCotado"] = Json::Amount(c.Valor(Q("QUAN1")), aLayout.Casas);
+            e["valorTotalCotadoItem"] = Json::Amount(c.Valor(Q("VATO1")), aLayout.Casas);
+            cotacoes.push_back(std::move(e));
+        }
+        Json::Value e = Json::Value::object();
+        e[aLayout.Cic] = Json::Text(PegaNumero(p.Texto(Q("INSMF"))));
+        e[aLayout.Consorcios] = Json::Value::array();
+        e[aLayout.Cotacoes] = std::move(cotacoes);
+        e["nomeParticipante"] = Json::Text(p.Texto(Q("NOME")));
+        e["tipoParticipacao"] = Json::Int(1);
+        e["tipoPessoa"] = Json::Int(p.Aparado(Q("CODTIP")) == u"1" ? 2 : 1);
+        lista.push_back(std::move(e));
+    }
+    return lista;
+}

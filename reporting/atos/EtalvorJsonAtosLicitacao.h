@@ -5,6 +5,8 @@
 // service) and the publicity element of a bid publication with its media codes.
 #include "reporting/atos/EtalvorJsonAtosContrato.h"
 
+#include <vector>
+
 class TEtalvorJsonAtosLicitacao : public TEtalvorJsonAtosContrato {
 public:
     using TEtalvorJsonAtosContrato::TEtalvorJsonAtosContrato;
@@ -33,6 +35,20 @@ public:
     // the composed process number ("010") of a dispensation or inexigibility, else the court code
     // or, without one, PROCLIC.
     static QString SqlNumeroEditalAtoPosterior(const QString& aBid, const QString& aModalidade);
+
+    // How the participants list of a homologation or a direct purchase names its keys.
+    struct TLayoutParticipantes {
+        const char* Cic;        // the participant's CPF/CNPJ digits
+        const char* Consorcios; // the always-empty consortium list
+        const char* Cotacoes;   // the participant's quotes
+        bool Vencedor;          // quotes say whether they won (STATUS 'C' and rank 1)
+        int Casas;              // decimals of the quoted quantity and total
+    };
+    // One element per participant row (NOME, INSMF, CODIF, CODTIP) with its quotes (the quote rows
+    // of its CODIF: SUBEM, ITEM, QUAN1, VATO1, STATUS), in their order.
+    static Json::Value ElementosParticipantes(const std::vector<TRegistroEtalvor>& aParticipantes,
+                                              const std::vector<TRegistroEtalvor>& aCotacoes,
+                                              const TLayoutParticipantes& aLayout);
 
 protected:
     // The attached files of bid aChave (`arquivosFisicoTexto`): its stored documents (their bytes)

@@ -270,10 +270,9 @@ Json::Value TEtalvorJsonCompraDireta::Participantes(const QString& aChave, int& 
     std::vector<TRegistroEtalvor> participantes;
     ParaCadaRegistro(sqlParticipantes(FCredenciamento), parametros, Q("participante"),
                      [&](const TRegistroEtalvor& p) { participantes.push_back(p); });
-    Json::Value lista = Json::Value::array();
     if (participantes.empty()) {
         aMensagens.append(kSemItens);
-        return lista;
+        return Json::Value::array();
     }
     aParticipantes = int(participantes.size());
 
@@ -286,28 +285,8 @@ Json::Value TEtalvorJsonCompraDireta::Participantes(const QString& aChave, int& 
     if (cotacoes.empty())
         aMensagens.append(kSemItens);
 
-    for (const TRegistroEtalvor& p : participantes) {
-        Json::Value cotacao = Json::Value::array();
-        for (const TRegistroEtalvor& c : cotacoes) {
-            if (c.Aparado(Q("CODIF")) != p.Aparado(Q("CODIF")))
-                continue;
-            Json::Value e = Json::Value::object();
-            e["numeroOrdemClassificacao"] = Json::Int(c.Inteiro(Q("SUBEM")));
-            e["numeroSequencialItem"] = Json::Int(c.Inteiro(Q("ITEM")));
-            e["quantidadeItemCotado"] = Json::Amount(c.Valor(Q("QUAN1")));
-            e["valorTotalCotadoItem"] = Json::Amount(c.Valor(Q("VATO1")));
-            cotacao.push_back(std::move(e));
-        }
-        Json::Value e = Json::Value::object();
-        e["codigoCicParticipante"] = Json::Text(PegaNumero(p.Texto(Q("INSMF"))));
-        e["consorciosParticipantesLicitacao"] = Json::Value::array();
-        e["cotacoes"] = std::move(cotacao);
-        e["nomeParticipante"] = Json::Text(p.Texto(Q("NOME")));
-        e["tipoParticipacao"] = Json::Int(1);
-        e["tipoPessoa"] = Json::Int(p.Aparado(Q("CODTIP")) == u"1" ? 2 : 1);
-        lista.push_back(std::move(e));
-    }
-    return lista;
+    return ElementosParticipantes(participantes, cotacoes,
+                                  {"codigoCicParticipante", "consorciosParticipantesLicitacao", "cotacoes", false, 2});
 }
 
 Json::Value TEtalvorJsonCompraDireta::Publicidades(const QString& aChave, int& aQuantidade, QStringList& aMensagens)

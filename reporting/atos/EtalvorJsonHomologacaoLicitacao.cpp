@@ -125,42 +125,20 @@ Json::Value TEtalvorJsonHomologacaoLicitacao::Participantes(const QString& aChav
     std::vector<TRegistroEtalvor> participantes;
     ParaCadaRegistro(kParticipantes, {{Q("CHAVE"), aChave}}, Q("participante"),
                      [&](const TRegistroEtalvor& p) { participantes.push_back(p); });
-    Json::Value lista = Json::Value::array();
     if (participantes.empty())
-        return lista;
+        return Json::Value::array();
     aParticipantes = int(participantes.size());
 
     std::vector<TRegistroEtalvor> cotacoes;
-    aCotacoes = ParaCadaRegistro(LAnoLic > 2025 ? kCotacoesPorDetalhe : kCotacoes,
+    aCotacoes = ParaCadaRegistro(LayoutV2(LAnoLic) ? kCotacoesPorDetalhe : kCotacoes,
                                  {{Q("NUMLIC"), participantes.front().Parametro(Q("NUMLIC"))}}, Q("cotação"),
                                  [&](const TRegistroEtalvor& c) { cotacoes.push_back(c); });
     if (cotacoes.empty())
         aMensagens.append(kSemItens);
 
-    for (const TRegistroEtalvor& p : participantes) {
-        Json::Value cotacao = Json::Value::array();
-        for (const TRegistroEtalvor& c : cotacoes) {
-            if (c.Aparado(Q("CODIF")) != p.Aparado(Q("CODIF")))
-                continue;
-            Json::Value e = Json::Value::object();
-            const bool vencedor = c.Aparado(Q("STATUS")) == u"C" && c.Aparado(Q("SUBEM")) == u"1";
-            e["indicativoVencedor"] = Json::Text(vencedor ? Q("S") : Q("N"));
-            e["numeroOrdemClassificacao"] = Json::Int(c.Inteiro(Q("SUBEM")));
-            e["numeroSequencialItem"] = Json::Int(c.Inteiro(Q("ITEM")));
-            e["quantidadeItemCotado"] = Json::Amount4(c.Valor(Q("QUAN1")));
-            e["valorTotalCotadoItem"] = Json::Amount4(c.Valor(Q("VATO1")));
-            cotacao.push_back(std::move(e));
-        }
-        Json::Value e = Json::Value::object();
-        e["codigoCfpCnpjParticipanteConsorcioEmpresaLider"] = Json::Text(PegaNumero(p.Texto(Q("INSMF"))));
-        e["consorcioParticipanteLicitacao"] = Json::Value::array();
-        e["cotacao"] = std::move(cotacao);
-        e["nomeParticipante"] = Json::Text(p.Texto(Q("NOME")));
-        e["tipoParticipacao"] = Json::Int(1);
-        e["tipoPessoa"] = Json::Int(p.Aparado(Q("CODTIP")) == u"1" ? 2 : 1);
-        lista.push_back(std::move(e));
-    }
-    return lista;
+    return ElementosParticipantes(participantes, cotacoes,
+                                  {"codigoCfpCnpjParticipanteConsorcioEmpresaLider", "consorcioParticipanteLicitacao",
+                                   "cotacao", true, 4});
 }
 
 Json::Value TEtalvorJsonHomologacaoLicitacao::Publicidades(const QString& aChave, int& aQuantidade,

@@ -17,7 +17,7 @@ public:
     void GravaProtocolo() override;
     bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
 
-    int LAnoLic = 0; // the bid's year (CADLIC.ANO): bids after 2025 read their quotes by item detail
+    int LAnoLic = 0; // the bid's year (CADLIC.ANO): bids of the second layout read their quotes by item detail
 
 private:
     TRegistroEtalvor LeRegistro(const QString& aFiltroRegistro);

@@ -1,10 +1,13 @@
 // The legal-acts send run sends homologations, direct purchases, accreditations and occurrences
 // through their registered builders to the court double: receipts in their protocol rows,
 // accreditations answered in their supplier's folder, and the occurrence follow-up (type 21 opens
-// the homologation just sent again, type 20 the pre-publication) with its lines in the log.
+// the homologation just sent again, type 20 the pre-publication) with its lines in the log; the
+// pre-publication so opened is sent again as a re-send ('REENV').
+#include "AmbienteLicitacao.h"
 #include "AmbienteResultado.h"
 
 #include "reporting/atos/BuildersAtos.h"
+#include "reporting/atos/EtalvorJsonPrePubLicitacao.h"
 
 using namespace resultado_teste;
 
@@ -87,6 +90,40 @@ TEST_P(ControladorResultadoTest, TickedKindsSendTheirMarkedRecordsThroughTheRegi
                                   + Q("23531.txt")))
             << codif;
 }
+
+// An erratum (type 20) of an auction whose pre-publication the court registered: the run that sends
+// it opens the pre-publication again; marked and sent again, its receipt says it is a re-send.
+class ReenvioTest : public ::testing::TestWithParam<DbMode> {
+protected:
+    licitacao_teste::AmbienteLicitacao amb{GetParam(), 2025};
+    ControladorTeste ctl{amb};
+};
+
+TEST_P(ReenvioTest, AnErratumOpensThePrePublicationWhoseNextSendIsAResend)
+{
+    QStringList mensagens;
+    ASSERT_TRUE(amb.Builder<TEtalvorJsonPrePubLicitacao>()->EnviarDadosETALVOR(1, Q("23001"), mensagens))
+        << mensagens.join(u'|').toStdString();
+    const QString idRemessa = amb.court.registros().last().idRemessaOnline;
+    amb.Executa(Q("INSERT INTO OCORRENCIALIC (PK_OCORRENCIALIC, DB, NUMLIC, DT_OCORRENCIA, DESC_OCORRENCIA, COD_DECISAO_TCE, "
+                  "COD_OCORRENCIA_TCE) SELECT 23901, DB, NUMLIC, '2025-03-01', 'Errata do edital', '1', '20' FROM CADLIC "
+                  "WHERE PK_CADLIC = 23001"));
+    amb.Executa(Q("INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, ENVIOU, CANCELA) "
+                  "VALUES (-1, 'OCORRENCIALIC', '23901', '', '', 1, 'X', 'N')"));
+    ctl.Envia({Q("Ocorrência Licitação")});
+    EXPECT_EQ(Linhas(amb, Q("CADLIC"), Q("23001"), {"RETORNO_IDREMESSA"}), QStringList{Q("PPUB - N - ") + idRemessa})
+        << ctl.log.Text().toStdString();
+    EXPECT_TRUE(ctl.log.Text().contains(Q("reenvie a pré-publicação do processo 000001/2025."))) << ctl.log.Text().toStdString();
+
+    amb.Executa(Q("UPDATE TCE_PROTOCOLO SET ENVIOU = 'X' WHERE TABELA = 'CADLIC' AND CHAVE = '23001' AND TIPO1 = 'PPUB'"));
+    ctl.Envia({Q("Pré Publicação Licitação")});
+    EXPECT_EQ(Linhas(amb, Q("CADLIC"), Q("23001")), QStringList{Q("PPUB REENV S ") + UltimoRegistro(amb)})
+        << ctl.log.Text().toStdString();
+    EXPECT_TRUE(ctl.mensagens.Textos().isEmpty()) << ctl.mensagens.Textos().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, ReenvioTest, ::testing::ValuesIn(TestDatabase::modes()),
+                         [](const auto& i) { return DbModeName(i.param); });
 
 INSTANTIATE_TEST_SUITE_P(Modos, ControladorResultadoTest, ::testing::ValuesIn(TestDatabase::modes()),
                          [](const auto& i) { return DbModeName(i.param); });

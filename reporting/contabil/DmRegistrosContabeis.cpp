@@ -35,7 +35,8 @@ QString sqlDivida()
         .arg(colunasMarca(), SqlColunasDivida(Q("DIVIDA"), Q("DESFOR"), Q("C")));
 }
 
-// One half of the bank-account union: the open accounts ("ATIV") or the closed ones ("ENCE").
+// One half of the bank-account union: the open accounts ("ATIV") or the closed ones ("ENCE"), each
+// with the marks of its own protocol row (an account sent while open has another row once closed).
 QString sqlContas(bool encerradas)
 {
     return Q("SELECT %1, '%2' AS TIPO1, D.PK_DESCON, D.BANCO, D.AGENCIA_XML AS AGENCIA, D.DVAGENCIA_XML AS DV_AGENCIA, "
@@ -45,9 +46,9 @@ QString sqlContas(bool encerradas)
              "FROM DESCON D INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA "
              "INNER JOIN AGENCIA A ON A.PK_AGENCIA = D.FK_AGENCIA "
              "LEFT JOIN TCE_PROTOCOLO L ON L.TABELA = 'DESCON' AND L.EMPRESA = D.EMPRESA "
-             "AND L.CHAVE = CAST(D.PK_DESCON AS VARCHAR(30)) "
+             "AND L.CHAVE = CAST(D.PK_DESCON AS VARCHAR(30)) AND L.TIPO1 = '%2' "
              "WHERE D.EMPRESA = :EMPRESA AND D.DATA_ENCERRA IS %3 AND COALESCE(D.BALCO_TCE, '') NOT LIKE '1111101%'")
-        .arg(colunasMarca(), encerradas ? Q("ENCE") : Q("ATIV"), encerradas ? Q("NOT NULL") : Q("NULL"));
+        .arg(colunasMarca(), encerradas ? kContaEncerrada : kContaAtiva, encerradas ? Q("NOT NULL") : Q("NULL"));
 }
 
 const char* const kMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",

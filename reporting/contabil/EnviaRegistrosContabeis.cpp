@@ -7,11 +7,13 @@
 #include "platform/rtl/Format.h"
 #include "reporting/contabil/DmRegistrosContabeis.h"
 #include "reporting/contabil/EtalvorJsonRegistrosContabeisParcial.h"
-#include "data/DmFD.h"
+#include "reporting/contabil/EtalvorJsonRegistrosContas.h"
+#include "reporting/contabil/EtalvorJsonRegistrosDivida.h"
 #include "reporting/core/DmeTalvor.h"
 #include "reporting/core/EtalvorJsonCancelaEnvio.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <QDate>
 
@@ -21,6 +23,8 @@ namespace {
 const QString kTipoPacote = Q("Registros Contábeis");
 const QString kTextoProgresso = Q("Progresso Geral de Criação dos Arquivos de Envio ao Tribunal de Contas");
 const QString kAsteriscos = QString(113, u'*');
+const QString kTipoDividas = Q("Cadastros de Dívidas");
+const QString kTipoContas = Q("Cadastros de Contas");
 
 const char* const kMeses[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
                               "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
@@ -266,6 +270,14 @@ void TEnviaRegistrosContabeis::Inicializa()
 
     qryEnvioP = std::make_unique<MemDataSet>();
     qryEnvioP->Name = Q("qryEnvioP");
+
+    QryEnvioAux = std::make_unique<MemDataSet>();
+    QryEnvioAux->Name = Q("QryEnvioAux");
+    for (const FieldDef& d : {campo("ENVIAR", FieldType::VarChar, 1), campo("TIPO", FieldType::VarChar, 50),
+                              campo("TABELA", FieldType::VarChar, 20), campo("TIPO_ENV", FieldType::VarChar, 10),
+                              campo("EMPRESA", FieldType::Integer), campo("VISUALIZAR", FieldType::VarChar, 1)})
+        QryEnvioAux->AddFieldDef(d);
+    QryEnvioAux->CreateDataSet();
 }
 
 void TEnviaRegistrosContabeis::DefineParticao()
@@ -372,6 +384,19 @@ void TEnviaRegistrosContabeis::AbreStatus()
         q->ParamByName(Q("PERIODO")).SetAsInteger(FMes);
         q->Open();
     }
+    QryEnvioAux->EmptyDataSet();
+    if (!FEmpresaEncontrada.isEmpty())
+        for (const auto& [tipo, tabela] : {std::pair{kTipoDividas, Q("DIVIDA")}, std::pair{kTipoContas, Q("DESCON")}}) {
+            QryEnvioAux->Append();
+            QryEnvioAux->FieldByName(Q("ENVIAR")).SetAsString(Q("N"));
+            QryEnvioAux->FieldByName(Q("TIPO")).SetAsString(tipo);
+            QryEnvioAux->FieldByName(Q("TABELA")).SetAsString(tabela);
+            QryEnvioAux->FieldByName(Q("TIPO_ENV")).SetAsString(QString());
+            QryEnvioAux->FieldByName(Q("EMPRESA")).SetAsInteger(FEmpresaEncontrada.toInt());
+            QryEnvioAux->FieldByName(Q("VISUALIZAR")).SetAsString(QString());
+            QryEnvioAux->Post();
+        }
+    QryEnvioAux->First();
     TEtalvorJsonPadrao::AtualizaPB(FProgresso, qryEnvio->RecordCount(), 0, FlblProgresso, kTextoProgresso);
 }
 
@@ -394,7 +419,7 @@ bool TEnviaRegistrosContabeis::EnviaRegistros(int aAba)
             resultado = EnviaPartes();
             break;
         case tsAuxEnvio:
-            resultado = EnviaDadosAux ? EnviaDadosAux() : false;
+            resultado = EnviaDadosAux();
             break;
         case tsCancela:
             resultado = CancelaRegistros();
@@ -698,4 +723,121 @@ bool TEnviaRegistrosContabeis::CancelaRegistros()
         }
     }
     return resultado;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The aux tab: debts and bank accounts
+
+bool TEnviaRegistrosContabeis::EnviaDadosAux()
+{
+    bool tentou = false;
+    bool falhou = false;
+    QStringList tipos;
+    for (QryEnvioAux->First(); !QryEnvioAux->Eof(); QryEnvioAux->Next())
+        if (QryEnvioAux->FieldByName(Q("ENVIAR")).AsString() == u"S")
+            tipos << QryEnvioAux->FieldByName(Q("TIPO")).AsString();
+    for (const QString& tipo : tipos) {
+        if (ParadaPedida())
+            break;
+        const std::optional<bool> r = tipo == kTipoDividas ? EnviaRegistrosAux(false) : EnviaRegistrosAux(true);
+        if (r) {
+            tentou = true;
+            falhou = falhou || !*r;
+        }
+    }
+    return tentou && !falhou;
+}
+
+bool TEnviaRegistrosContabeis::EnviaDividas()
+{
+    return EnviaRegistrosAux(false).value_or(false);
+}
+
+bool TEnviaRegistrosContabeis::EnviaContas()
+{
+    return EnviaRegistrosAux(true).value_or(false);
+}
+
+std::optional<bool> TEnviaRegistrosContabeis::EnviaRegistrosAux(bool aContas)
+{
+    if (FMEMOJson)
+        FMEMOJson->Clear();
+    const int empresa = Entidade();
+    TFDQuery& lista = aContas ? *dmRegistrosContabeis->qryConta : *dmRegistrosContabeis->qryDivida;
+    const QString campoChave = aContas ? Q("PK_DESCON") : Q("PK_DIVIDA");
+    const QString campoNome = aContas ? Q("CONTA") : Q("NDIV");
+    lista.Close();
+    lista.ParamByName(Q("EMPRESA")).SetAsInteger(empresa);
+    lista.Open();
+    lista.SetFilter([](DataSet& d) { return d.FieldByName(Q("ENVIAR")).AsString() == u"S"; });
+    const auto semFiltro = qScopeGuard([&lista] { lista.ClearFilter(); });
+    const int total = lista.RecordCount();
+    if (total == 0) {
+        Mensagem(aContas ? Q("Nenhuma Conta Bancária selecionada para ser enviada!") + QuebraLinha() + QuebraLinha()
+                               + Q("Operação cancelada.")
+                         : Q("Nenhuma Divida selecionada para ser enviada no pacote de janeiro !") + QuebraLinha()
+                               + QuebraLinha() + Q("Operação cancelada."),
+                 aContas ? TTipoMensagem::Aviso : TTipoMensagem::Informacao);
+        return std::nullopt;
+    }
+    TEtalvorJsonPadrao::AtualizaPB(FProgresso, total + 1, total, FlblProgresso,
+                                   aContas ? Q("Exportando Contas Bancarias...") : Q("Exportando Dividas..."));
+
+    QStringList mensagens;
+    std::unique_ptr<TEtalvorJsonRegistrosDivida> divida;
+    std::unique_ptr<TEtalvorJsonRegistrosContas> contas;
+    TEtalvorJsonPadrao* b = nullptr;
+    if (aContas) {
+        contas = std::make_unique<TEtalvorJsonRegistrosContas>(&Conexao(), &CadCli(), FFluxoZOMP);
+        contas->FPeriodo = Ano() + MesTexto();
+        contas->FMensagensRetorno = &mensagens;
+        b = contas.get();
+    } else {
+        divida = std::make_unique<TEtalvorJsonRegistrosDivida>(&Conexao(), &CadCli(), FFluxoZOMP);
+        divida->FPeriodo = Ano() + MesTexto();
+        divida->FMensagensRetorno = &mensagens;
+        b = divida.get();
+    }
+    b->FProgresso = FProgresso;
+    b->FLabel = FlblProgresso;
+    b->FZomp_Usuario = ZOMP_Usuario;
+
+    // The marked records, read before the sends change their marks.
+    std::vector<std::pair<QString, QString>> registros; // key, name
+    for (lista.First(); !lista.Eof(); lista.Next())
+        registros.emplace_back(lista.FieldByName(campoChave).AsString(), lista.FieldByName(campoNome).AsString());
+
+    bool falhou = false;
+    int linha = 0;
+    for (const auto& [chave, nome] : registros) {
+        if (ParadaPedida())
+            break;
+        ++linha;
+        mensagens.clear();
+        if (FckApenasJson) {
+            if (!aContas && FMEMOJson)
+                FMEMOJson->Clear();
+            Linhas(FMEMOJson, {b->VisualizarJson(empresa, mensagens, chave)});
+            if (!mensagens.isEmpty()) {
+                falhou = true;
+                Linhas(FMEMOJson, {kAsteriscos, aContas ? Q("Erro ao gerar JSON da Conta ") + nome + Q(" : ")
+                                                        : Q("Erro ao gerar JSON da Divida: ")});
+                Linhas(FMEMOJson, mensagens);
+                Linhas(FMEMOJson, {kAsteriscos + QuebraLinha()});
+            }
+        } else if (b->EnviarDadosETALVOR(empresa, chave, mensagens)) {
+            Linhas(FMEMOLog, {QuebraLinha() + kAsteriscos,
+                              QuebraLinha() + (aContas ? Q("Conta ") : Q("Divida ")) + nome + Q(" enviado com sucesso!"),
+                              QuebraLinha() + Q("Retorno do e-Talvor:") + QuebraLinha()});
+            Linhas(FMEMOLog, mensagens);
+            Linhas(FMEMOLog, {QuebraLinha() + kAsteriscos});
+        } else {
+            falhou = true;
+            Linhas(FMEMOLog, {aContas ? Q("Erro ao enviar Conta ") + nome + Q(" :  ") : Q("Erro ao enviar divida: ")});
+            Linhas(FMEMOLog, mensagens);
+        }
+        mensagens.clear();
+        TEtalvorJsonPadrao::AtualizaPB(FProgresso, total, linha, nullptr, QString());
+    }
+    return !falhou;
 }

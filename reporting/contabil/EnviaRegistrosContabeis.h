@@ -96,13 +96,15 @@ public:
     IMotivo* FMotivoDescricao = nullptr;
     IAguarde* FAguarde = nullptr;
     IPCASP* FPCASP = nullptr;      // the rules service (the session's when null)
-    // The aux tab's send (debts and bank accounts); without it that tab sends nothing.
-    std::function<bool()> EnviaDadosAux;
 
     // ---- Data sets ---------------------------------------------------------------------------------
     std::unique_ptr<TStatusPacote> qryEnvio;   // send tab
     std::unique_ptr<TStatusPacote> qryCancela; // cancel tab
     std::unique_ptr<MemDataSet> qryEnvioP;     // parts list
+    // The aux tab's rows for the entity: "Cadastros de Dívidas" (TABELA "DIVIDA") and "Cadastros de
+    // Contas" ("DESCON"), each with ENVIAR (the tick, 'N' when opened), TIPO, TABELA, TIPO_ENV, EMPRESA
+    // and VISUALIZAR (the cell that opens the selection of the kind's records).
+    std::unique_ptr<MemDataSet> QryEnvioAux;
     std::unique_ptr<TdmeTalvor> dmeTalvor;
     std::unique_ptr<TdmRegistrosContabeis> dmRegistrosContabeis;
 
@@ -112,7 +114,8 @@ public:
     std::optional<QString> LocalizaEmpresa(const QString& aCodigo);
     // The entity search's SELECT (entities not extinct today that the user may see).
     QString SqlPesquisaEmpresa();
-    // Reopens both status rows for the entity found and FMes, and sets the progress text.
+    // Reopens both status rows for the entity found and FMes, and the aux rows for the entity, and
+    // sets the progress text.
     void AbreStatus();
 
     // ---- Runs --------------------------------------------------------------------------------------
@@ -125,6 +128,14 @@ public:
     bool EnviaPartes();
     // Cancels the month's package with a justification; True when the court accepted it.
     bool CancelaRegistros();
+    // The aux tab: the debts when their row is ticked, then the bank accounts when theirs is; True
+    // when at least one record was handled and none of them failed.
+    bool EnviaDadosAux();
+    // Sends (or, in only-JSON mode, shows) every debt / bank account of the entity marked in the
+    // protocol ledger, one document each, with the period of the chosen month; each record's outcome
+    // goes to the log. True when at least one was handled and none failed.
+    bool EnviaDividas();
+    bool EnviaContas();
 
     // Asks the run going on to stop before its next part (from any thread).
     void PedeParada() { FParar.store(true); }
@@ -145,6 +156,8 @@ private:
     void ApagaPartes();
     void LimpaChavePacote();
     bool Existe(const QString& sql, const ParamList& params);
+    // The debts or the bank accounts marked for the entity; nothing when none was marked.
+    std::optional<bool> EnviaRegistrosAux(bool aContas);
 
     std::unique_ptr<TFDConnection> FConexaoPropria;
     std::unique_ptr<TCadCli> FCadCliPropria;

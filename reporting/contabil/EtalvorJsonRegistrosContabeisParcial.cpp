@@ -23,7 +23,7 @@ QVariant numeroOuNulo(const QString& texto)
 
 TEtalvorJsonRegistrosContabeisParcial::TEtalvorJsonRegistrosContabeisParcial(Connection* aFDCnx, TCadCli* aCadcli,
                                                                              TFluxoZOMP* aFluxoZOMP, IPCASP* aPCASP)
-    : TEtalvorJsonPadrao(aFDCnx, aCadcli, aFluxoZOMP)
+    : TEtalvorJsonContabil(aFDCnx, aCadcli, aFluxoZOMP)
     , FPCASP(aPCASP)
 {
 }
@@ -50,30 +50,6 @@ bool TEtalvorJsonRegistrosContabeisParcial::ValidaDados(int, const QString&, QSt
 {
     LExercicio = GetExercicio();
     return true;
-}
-
-QDate TEtalvorJsonRegistrosContabeisParcial::DataInicio(const QString& aFiltroRegistro)
-{
-    const QDate d(GetExercicio(), StrToInt(aFiltroRegistro.trimmed()), 1);
-    if (!d.isValid())
-        throw ConvertError(Q("'%1' is not a valid month").arg(aFiltroRegistro));
-    return d;
-}
-
-QDate TEtalvorJsonRegistrosContabeisParcial::DataFim(const QString& aFiltroRegistro)
-{
-    const QDate d = DataInicio(aFiltroRegistro);
-    return d.addDays(d.daysInMonth() - 1);
-}
-
-QString TEtalvorJsonRegistrosContabeisParcial::GetDataInicio(const QString& aFiltroRegistro)
-{
-    return QuotedStr(DataInicio(aFiltroRegistro).toString(Q("dd.MM.yyyy")));
-}
-
-QString TEtalvorJsonRegistrosContabeisParcial::GetDataFim(const QString& aFiltroRegistro)
-{
-    return QuotedStr(DataFim(aFiltroRegistro).toString(Q("dd.MM.yyyy")));
 }
 
 void TEtalvorJsonRegistrosContabeisParcial::Progresso(int aTotal, int aAtual, const QString& aTexto)

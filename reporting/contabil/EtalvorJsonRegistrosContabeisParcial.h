@@ -20,7 +20,7 @@
 // (GetCamposContaCorrente, mode "S") for the group's type; a type the service does not answer
 // fails the part naming the type. The builder's own columns carry the prefix "LC_" so that no name
 // of the service's list is repeated. Every value reaches the database bound.
-#include "reporting/core/EtalvorJsonPadrao.h"
+#include "reporting/contabil/EtalvorJsonContabil.h"
 
 #include <QDate>
 #include <QString>
@@ -28,7 +28,7 @@
 
 class IPCASP;
 
-class TEtalvorJsonRegistrosContabeisParcial : public TEtalvorJsonPadrao {
+class TEtalvorJsonRegistrosContabeisParcial : public TEtalvorJsonContabil {
 public:
     // aPCASP: the rules service (the session's, TdmPCASP.PCASP_OBJ, when null).
     TEtalvorJsonRegistrosContabeisParcial(Connection* aFDCnx, TCadCli* aCadcli, TFluxoZOMP* aFluxoZOMP,
@@ -77,12 +77,7 @@ public:
     QString GetPeriodo() override;
 
     // ---- Public functions ------------------------------------------------------------------------------
-    // First / last day of month aFiltroRegistro of the client's exercise, "'dd.mm.yyyy'" (quoted).
-    QString GetDataInicio(const QString& aFiltroRegistro);
-    QString GetDataFim(const QString& aFiltroRegistro);
-    // The same as dates (what the queries bind).
-    QDate DataInicio(const QString& aFiltroRegistro);
-    QDate DataFim(const QString& aFiltroRegistro);
+    // (GetDataInicio, GetDataFim: TEtalvorJsonContabil.)
     // The current-account text of the row for type aFiltroConta ("1" to "19"), composed from the
     // row's columns by the type's layout; empty, with the error block added to the messages, when a
     // field the layout needs is blank or the type has no layout. Reads LExercicio and
@@ -101,7 +96,6 @@ private:
     Json::Value MontaLancamentos(const TMes& m, QStringList& aMensagens);
     Json::Value MontaContasBancarias(const TMes& m, QStringList& aMensagens);
     Json::Value MontaDividas(const TMes& m, QStringList& aMensagens);
-    Json::Value MontaDocumentosDivida(const QString& aCodigo, const QString& aContrato, QStringList& aMensagens);
     Json::Value MontaAplicacoes(const TMes& m, QStringList& aMensagens);
     Json::Value MontaSaldosBancarios(const TMes& m, QStringList& aMensagens);
     Json::Value MontaConciliacoes(const TMes& m, QStringList& aMensagens);

@@ -5,13 +5,10 @@
 #include "data/Interposers.h"
 #include "reporting/contabil/SqlContabil.h"
 
-#include <QBuffer>
 
 namespace {
 #define Q QStringLiteral
 
-const QString kLinhaErro = Q("---------------------------------- ERRO ----------------------------------");
-const QString kLinhaFim = QString(76, u'-');
 const QString kDataZero = Q("1899-12-30");
 
 // Bank, agency and account of a DESCON row D, as the arrays read them.
@@ -33,12 +30,6 @@ QString Z(int n, const QString& x)
 QString dataOuZero(const TRegistroEtalvor& r, const QString& coluna)
 {
     return r.Vazio(coluna) ? kDataZero : r.Data(coluna);
-}
-
-// A date column as text, or a JSON null when it has none.
-Json::Value dataOuNulo(const TRegistroEtalvor& r, const QString& coluna)
-{
-    return r.Vazio(coluna) ? Json::Value(nullptr) : Json::Text(r.Data(coluna));
 }
 
 // The kind of a cash-book document by its type's description.
@@ -88,9 +79,7 @@ Json::Value TEtalvorJsonRegistrosContabeisParcial::MontaContasBancarias(const TM
         c["nomeConta"] = Json::Text(r.Texto(Q("NOME_COMPLETO")));
         contas.push_back(std::move(c));
         if (r.Vazio(Q("NOME_COMPLETO")))
-            aMensagens << QuebraLinha() + kLinhaErro
-                       << Q("Conta: ") + r.Texto(Q("CONTA")) + Q(" Sem a Descrição Completa preenchida")
-                       << Q("Faça os ajustes necessarios no cadastro da conta bancaria") << kLinhaFim;
+            ErroConta(aMensagens, r.Texto(Q("CONTA")), Q(" Sem a Descrição Completa preenchida"));
     }
     if (FFinal)
         LQtdContas = total;
@@ -106,13 +95,7 @@ Json::Value TEtalvorJsonRegistrosContabeisParcial::MontaDividas(const TMes& m, Q
         p.emplace_back(Q("DATA_INICIO"), m.inicio);
     TFDQuery q;
     AbreQuery(q,
-              Q("SELECT DV.PK_DIVIDA, %2, "
-                "C.CODIGO, C.DTASSI, DV.SALDO_INICIAL, DV.OBJETODIVIDA "
-                "FROM DIVIDA DV INNER JOIN DESFOR F ON F.PK_DESFOR = DV.FK_DESFOR "
-                "LEFT JOIN CONTRATOS C ON C.PK_CONTRATOS = DV.FK_CONTRATOS "
-                "WHERE DV.EMPRESA = :EMPRESA%1 ORDER BY DV.PK_DIVIDA")
-                  .arg(filtroMes(Q("DV.DATA_INSCR"), janeiro), SqlColunasDivida(Q("DV"), Q("F"), Q("C"))),
-              p);
+              SqlDividas(Q("DV.EMPRESA = :EMPRESA") + filtroMes(Q("DV.DATA_INSCR"), janeiro)), p);
     const int total = q.RecordCount();
     int i = 0;
     for (q.First(); !q.Eof(); q.Next()) {
@@ -121,57 +104,11 @@ Json::Value TEtalvorJsonRegistrosContabeisParcial::MontaDividas(const TMes& m, Q
             continue;
         const TRegistroEtalvor r =
             TRegistroEtalvor::DaLinhaAtual(q, Q("PK_DIVIDA ") + q.FieldByName(Q("PK_DIVIDA")).AsString());
-        Json::Value d = Json::Value::object();
-        d["dataContrato"] = dataOuNulo(r, Q("DTASSI"));
-        d["dataLeiAutorizativa"] = dataOuNulo(r, Q("LEI_DATA"));
-        d["descricaoEmenta"] = Json::Text(r.Texto(Q("OBJETODIVIDA")).left(255));
-        if (!r.Vazio(Q("CODIGO")))
-            d["documentos"] = MontaDocumentosDivida(r.Texto(Q("CODIGO")), r.Texto(Q("CONTRATO")), aMensagens);
-        d["numeroCnpjContratado"] = Json::Text(PegaNumero(r.Texto(Q("CNPJ"))));
-        d["numeroContrato"] = Json::Text(r.Texto(Q("CONTRATO")));
-        d["numeroLeiAutorizativa"] = Json::Text(r.Texto(Q("LEI")));
-        d["tipoDivida"] = Json::Int(r.Inteiro(Q("TIPO")));
-        d["valorAutorizado"] = Json::Amount(r.Valor(Q("SALDO_INICIAL")));
-        d["valorContratado"] = Json::Amount(r.Valor(Q("SALDO_INICIAL")));
-        dividas.push_back(std::move(d));
+        dividas.push_back(ObjetoDivida(r, aMensagens));
     }
     if (FFinal)
         LQtdDividas = total;
     return dividas;
-}
-
-Json::Value TEtalvorJsonRegistrosContabeisParcial::MontaDocumentosDivida(const QString& aCodigo,
-                                                                         const QString& aContrato,
-                                                                         QStringList& aMensagens)
-{
-    Json::Value documentos = Json::Value::array();
-    TFDQuery q;
-    AbreQuery(q,
-              Q("SELECT D.ARQDIGITAL, D.TPARQDIGITAL, M.TITULO FROM DOCUMENTOS_RTF D "
-                "LEFT JOIN MODELO_RTF M ON M.CODIGO = D.TIPO AND COALESCE(M.CONTROLE, 'LICITACAO') = 'CONTRATO' "
-                "WHERE D.CHAVE = :CHAVE AND D.TERMO IS NULL ORDER BY D.PK_DOCUMENTOS_RTF"),
-              {{Q("CHAVE"), aCodigo}});
-    if (q.IsEmpty()) {
-        aMensagens.append(QuebraLinha() + Q("Não foi encontrado nenhum Documento para o Contrato(") + aCodigo
-                          + Q(") da divida!") + QuebraLinha()
-                          + Q("    -- Informe o Tipo de documento em -> Modulo Compras/Contas -> Cadastro de Contratos "
-                              "-> Imprimir. -> ")
-                          + Q(" Documentos Personalizados -> Cadastro de Modelo de documento -> Tipo de Documento"));
-        return documentos;
-    }
-    for (q.First(); !q.Eof(); q.Next()) {
-        const TRegistroEtalvor r = TRegistroEtalvor::DaLinhaAtual(q, Q("Documento do contrato ") + aCodigo);
-        QByteArray arquivo = r.Parametro(Q("ARQDIGITAL")).toByteArray();
-        if (arquivo.isEmpty())
-            continue;
-        QBuffer buffer(&arquivo);
-        Json::Value doc = Json::Value::object();
-        doc["arquivo"] = Json::Text(StreamParaBase64(&buffer));
-        doc["nomeArquivo"] =
-            Json::Text(aContrato + Q(" - ") + r.Texto(Q("TITULO")) + u'.' + r.Texto(Q("TPARQDIGITAL")));
-        documentos.push_back(std::move(doc));
-    }
-    return documentos;
 }
 
 Json::Value TEtalvorJsonRegistrosContabeisParcial::MontaAplicacoes(const TMes& m, QStringList& aMensagens)

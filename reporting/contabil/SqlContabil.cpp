@@ -15,3 +15,13 @@ QString SqlColunasDivida(const QString& aDivida, const QString& aCredor, const Q
         .arg(aDivida, aCredor, aContrato)
         .arg(kPrimeiroAnoNumeracaoEtalvor);
 }
+
+QString SqlDividas(const QString& aCondicao)
+{
+    return QStringLiteral("SELECT DV.PK_DIVIDA, %1, C.CODIGO, C.ANO, C.CONTRATO_XML, C.CONTRATONUM, C.DTASSI, "
+                          "DV.SALDO_INICIAL, DV.OBJETODIVIDA, DV.FK_CONTRATOS "
+                          "FROM DIVIDA DV INNER JOIN DESFOR F ON F.PK_DESFOR = DV.FK_DESFOR "
+                          "LEFT JOIN CONTRATOS C ON C.PK_CONTRATOS = DV.FK_CONTRATOS "
+                          "WHERE %2 ORDER BY DV.PK_DIVIDA")
+        .arg(SqlColunasDivida(QStringLiteral("DV"), QStringLiteral("F"), QStringLiteral("C")), aCondicao);
+}

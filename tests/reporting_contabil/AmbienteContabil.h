@@ -12,6 +12,7 @@
 #include "reporting/contabil/EtalvorJsonRegistrosContabeisParcial.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
 #include "tests/doubles/court/CourtDouble.h"
+#include "tests/reporting_contabil/MesContabil.h"
 #include "tests/support/InstalacaoTeste.h"
 #include "tests/support/PlanoDeContasTeste.h"
 #include "tests/support/TestDatabase.h"
@@ -91,29 +92,8 @@ public:
         return std::make_unique<TEtalvorJsonRegistrosContabeisParcial>(cnx.get(), cadcli.get(), nullptr, pcasp.get());
     }
 
-    // n entries of entity 1 in month `mes` of year `ano`, keys from `primeira`: pairs (cash account,
-    // bank account) of one event each, spread over the month's first 28 days, without control
-    // number.
-    void GeraMes(int ano, int mes, int n, int primeira)
-    {
-        cnx->execute(
-            QStringLiteral(
-                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                "IF (MOD(I, 2) = 0) THEN "
-                "INSERT INTO CONDIA_TCE (SEQUENCIA, DB, DATAE, EMPRESA, UG, BALCO, IE, DEBIT, CREDI, DISCRI, EVENTO, "
-                "CHAVE) VALUES (%2 + :I, 1, DATEADD(MOD(:I / 2, 28) DAY TO DATE '%3'), 1, '1', '111110100', '4', "
-                "10 + MOD(:I, 90), 0, 'Movimento ' || :I, '4.X.001', 'G' || (:I / 2)); "
-                "ELSE "
-                "INSERT INTO CONDIA_TCE (SEQUENCIA, DB, DATAE, EMPRESA, UG, BALCO, IE, DEBIT, CREDI, DISCRI, EVENTO, "
-                "CHAVE, BANCO, AGENCIA, DVAGENCIA, CONTA_XML, DVCONTA_XML, FONINDUSO, FONGRUPO, FONCODIGO) "
-                "VALUES (%2 + :I, 1, DATEADD(MOD(:I / 2, 28) DAY TO DATE '%3'), 1, '1', '111115001', '4', 0, "
-                "10 + MOD(:I - 1, 90), 'Movimento ' || :I, '4.X.001', 'G' || (:I / 2), '1', '1234', '5', '6789', "
-                "'0', '1', '500', '0000'); "
-                "I = I + 1; END END")
-                .arg(n)
-                .arg(primeira)
-                .arg(QDate(ano, mes, 1).toString(QStringLiteral("yyyy-MM-dd"))));
-    }
+    // n entries of entity 1 in a month (GeraMesContabil).
+    void GeraMes(int ano, int mes, int n, int primeira) { GeraMesContabil(*cnx, ano, mes, n, primeira); }
 
     // Requests that carried a document (everything but token requests).
     QList<CourtRequest> Documentos() const
@@ -164,6 +144,43 @@ inline QByteArray Golden(const QString& nome)
     while (b.endsWith('\n') || b.endsWith('\r'))
         b.chop(1);
     return b;
+}
+
+// The data module's list of entity 1, opened again.
+inline void Abre(TFDQuery& q)
+{
+    q.Close();
+    q.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(1);
+    q.Open();
+}
+
+// Ticks the row of a key in a column, as the selection dialog does.
+inline void Marca(TFDQuery& q, const QString& chave, qint64 valorChave, const QString& coluna, const QString& valor,
+           const QString& tipo1 = QString())
+{
+    Abre(q);
+    QStringList campos{chave};
+    QVariantList valores{valorChave};
+    if (!tipo1.isEmpty()) {
+        campos << QStringLiteral("TIPO1");
+        valores << tipo1;
+    }
+    ASSERT_TRUE(q.Locate(campos, valores)) << valorChave;
+    q.Edit();
+    q.FieldByName(coluna).SetAsString(valor);
+    q.Post();
+}
+
+// "TIPO1:ENVIOU CANCELA" of each protocol row of a record, in key order.
+inline QString Marcas(Ambiente& amb, const QString& tabela, const QString& chave)
+{
+    QStringList r;
+    for (const Row& l : amb.cnx->selectAll(QStringLiteral("SELECT COALESCE(TIPO1, '') || ':' || COALESCE(ENVIOU, '') || "
+                                             "COALESCE(CANCELA, '') FROM TCE_PROTOCOLO WHERE TABELA = :T AND CHAVE = :C "
+                                             "ORDER BY PK_TCE_PROTOCOLO"),
+                                           {{QStringLiteral("T"), tabela}, {QStringLiteral("C"), chave}}))
+        r << dbvalue::toString(l.values.at(0));
+    return r.join(u'|');
 }
 
 } // namespace contabil_teste

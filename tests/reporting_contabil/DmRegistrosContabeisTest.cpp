@@ -17,42 +17,6 @@ struct Mensagens : IMensagens {
     bool Pergunta(const QString&) override { return false; }
 };
 
-void Abre(TFDQuery& q)
-{
-    q.Close();
-    q.ParamByName(Q("EMPRESA")).SetAsInteger(1);
-    q.Open();
-}
-
-// Ticks the row of a key in a column, as the selection dialog does.
-void Marca(TFDQuery& q, const QString& chave, qint64 valorChave, const QString& coluna, const QString& valor,
-           const QString& tipo1 = QString())
-{
-    Abre(q);
-    QStringList campos{chave};
-    QVariantList valores{valorChave};
-    if (!tipo1.isEmpty()) {
-        campos << Q("TIPO1");
-        valores << tipo1;
-    }
-    ASSERT_TRUE(q.Locate(campos, valores)) << valorChave;
-    q.Edit();
-    q.FieldByName(coluna).SetAsString(valor);
-    q.Post();
-}
-
-// ENVIOU, CANCELA and the row count of the protocol rows of a record.
-QString Marcas(Ambiente& amb, const QString& tabela, const QString& chave)
-{
-    QStringList r;
-    for (const Row& l : amb.cnx->selectAll(Q("SELECT COALESCE(TIPO1, '') || ':' || COALESCE(ENVIOU, '') || "
-                                             "COALESCE(CANCELA, '') FROM TCE_PROTOCOLO WHERE TABELA = :T AND CHAVE = :C "
-                                             "ORDER BY PK_TCE_PROTOCOLO"),
-                                           {{Q("T"), tabela}, {Q("C"), chave}}))
-        r << dbvalue::toString(l.values.at(0));
-    return r.join(u'|');
-}
-
 } // namespace
 
 TEST_P(DmRegistrosContabeisTest, TicksOfDebtsAndAccountsMarkTheirProtocolRows)

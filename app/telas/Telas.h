@@ -4,6 +4,7 @@
 #include "config/ui/FrmConfiguracoes.h"
 #include "config/ui/LeiFiscal.h"
 #include "reporting/atos/ui/EnviaAtosJuridicos.h"
+#include "reporting/contabil/ui/EnviaRegistrosContabeis.h"
 #include "reporting/contabil/ui/SituacaoRegistros.h"
 #include "reporting/core/ui/CadastroAudiencia.h"
 #include "reporting/execucao/ui/EnviaExecucaoOrcamentaria.h"
@@ -25,7 +26,6 @@ public:
         explicit Classe(QWidget* parent = nullptr) : TTelaProvisoria(parent) { setObjectName(QStringLiteral(#Classe).mid(1)); } \
     }
 
-VM_TELA(TfrmRegistrosContabeis);
 
 #undef VM_TELA
 

@@ -436,6 +436,11 @@ bool TEnviaRegistrosContabeis::EnviaRegistros(int aAba)
     return resultado;
 }
 
+bool TEnviaRegistrosContabeis::EnviaRegistros()
+{
+    return EnviaRegistros(FPageControl ? FPageControl->ActivePageIndex() : tsEnvia);
+}
+
 void TEnviaRegistrosContabeis::CarregaPartes()
 {
     const Aguarde aguarde(FAguarde, Q("Carregando Partes"));

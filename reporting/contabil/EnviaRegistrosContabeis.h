@@ -95,6 +95,7 @@ public:
     IMensagens* FMensagens = nullptr;
     IMotivo* FMotivoDescricao = nullptr;
     IAguarde* FAguarde = nullptr;
+    IAbas* FPageControl = nullptr; // the screen's tabs, in the order of TAba (EnviaRegistros())
     IPCASP* FPCASP = nullptr;      // the rules service (the session's when null)
 
     // ---- Data sets ---------------------------------------------------------------------------------
@@ -122,6 +123,8 @@ public:
     // The send button on tab aAba: clears the memos and runs the tab's send; a False result outside
     // only-JSON mode shows "Os Registros não foram enviados corretamente!"; reopens the status row.
     bool EnviaRegistros(int aAba);
+    // The same on the tab active in FPageControl (none: the send tab).
+    bool EnviaRegistros();
     // Builds (for another entity or month) and refreshes the parts list. Errors propagate.
     void CarregaPartes();
     // Sends the package part by part; True when a part was sent in this run.

@@ -221,6 +221,19 @@ TEST_P(RegistrosContabeisTela, SendsAMonthInPartsFollowsTheListsAndCancelsWithAR
     EXPECT_EQ(a.pacote(Q("03")), Q("NS"));
     EXPECT_EQ(Celula(f.gridEnvio, 0, Q("VISUALIZAR")), Q("Não"));
     EXPECT_EQ(Celula(f.gridCancela, 0, Q("VISUALIZAR")), Q("Não"));
+    // The cancellation removed the month's parts: the list shows them to send again.
+    ASSERT_EQ(f.gridParcial->Modelo()->rowCount(), 2);
+    EXPECT_EQ(Celula(f.gridParcial, 0, Q("VISUALIZA")), Q("Não"));
+    EXPECT_EQ(Celula(f.gridParcial, 1, Q("VISUALIZA")), Q("Não"));
+
+    // "&Monitor de Registros" opens the monitor's filter dialog modally.
+    QString monitor;
+    AoAbrirModal([&](QWidget* w) {
+        monitor = QString::fromLatin1(w->metaObject()->className());
+        w->close();
+    });
+    f.btnImprimir->click();
+    EXPECT_EQ(monitor, Q("TfrmSituacaoContabil"));
 }
 
 // From 2026 the aux tab comes first: the debts are chosen in the selection dialog, ticked and sent;

@@ -11,6 +11,7 @@
 #include "platform/ui/ZOMPDBGrid.h"
 #include "reporting/contabil/EnviaRegistrosContabeis.h"
 #include "reporting/contabil/ui/SelecaoContabil.h"
+#include "reporting/contabil/ui/SituacaoContabil.h"
 #include "reporting/core/TextosEnvio.h"
 #include "reporting/core/ui/TelaControlador.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
@@ -35,7 +36,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <mutex>
 
 #define Q QStringLiteral
 
@@ -47,36 +47,6 @@ const QString kArquivoIni = Q("Velmorask.ini");
 const QString kChaveResto = Q("ckResto");
 const QString kVisualizar = Q("VISUALIZAR");
 const QColor kVerde(0, 128, 0);
-
-// The central wait window: at once on the screen's thread, or, given a bridge, posted to it.
-class TAguardeTela : public IAguarde {
-public:
-    explicit TAguardeTela(TPonteTela* ponte = nullptr) : m_ponte(ponte) {}
-    void Mostra(const QString& titulo) override
-    {
-        Faz([titulo] {
-            if (Tdm* d = dmPtr())
-                d->ShowCarregando(true, titulo, 0, 0, 12);
-        });
-    }
-    void Esconde() override
-    {
-        Faz([] {
-            if (Tdm* d = dmPtr())
-                d->ShowCarregando(false, QString(), 0, 0, 12);
-        });
-    }
-
-private:
-    void Faz(std::function<void()> f)
-    {
-        if (m_ponte)
-            m_ponte->Posta(std::move(f));
-        else
-            f();
-    }
-    TPonteTela* m_ponte;
-};
 
 // Ticks the rows of a list whose TIPO is one of `tipos`.
 void tica(DataSet& lista, const QStringList& tipos)
@@ -106,18 +76,6 @@ QStringList ticados(DataSet& lista)
     return r;
 }
 } // namespace
-
-// The controller of a run, reachable from the screen (to stop it) until the worker frees it.
-struct TfrmRegistrosContabeis::TExecucao {
-    std::mutex mutex;
-    TEnviaRegistrosContabeis* c = nullptr;
-    void Para()
-    {
-        std::lock_guard<std::mutex> l(mutex);
-        if (c)
-            c->PedeParada();
-    }
-};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -151,7 +109,7 @@ TfrmRegistrosContabeis::~TfrmRegistrosContabeis()
     if (m_thread) {
         // The program ends during a run: it stops before its next step and no question waits.
         m_execucao->Para();
-        m_ponte->Encerra();
+        m_execucaoTela->Encerra();
         m_thread->wait();
         delete m_thread;
         m_thread = nullptr;
@@ -280,6 +238,7 @@ void TfrmRegistrosContabeis::MontaTela()
     connect(ckResto, &QCheckBox::clicked, this, protegido([this] { ckRestoClick(); }));
     connect(btnenviar, &QPushButton::clicked, this, protegido([this] { btnenviarClick(); }));
     connect(BtnFechar, &QPushButton::clicked, this, [this] { BtnFecharClick(); });
+    connect(btnImprimir, &QPushButton::clicked, this, protegido([this] { btnImprimirClick(); }));
     connect(GridEnvioAux, &QTableView::clicked, this, [this](const QModelIndex& i) {
         ExecutaProtegido([this, i] { GridEnvioAuxCellClick(i.row(), i.column()); }, this);
     });
@@ -483,33 +442,22 @@ void TfrmRegistrosContabeis::btnenviarClick()
         // The run's controller, with an attachment of its own opened on the worker; it sees the
         // entity, month, options and ticks of the screen as they are now.
         auto c = std::make_unique<TEnviaRegistrosContabeis>(TEnviaRegistrosContabeis::ConexaoDaSessao());
-        m_ponte = new TPonteTela(this);
-        m_memoLog = std::make_unique<TMemoTela>(MEMOLog, m_ponte);
-        m_memoJson = std::make_unique<TMemoTela>(MEMOJson, m_ponte);
-        m_progressoExecucao = std::make_unique<TProgressoTela>(Progresso, lblProgresso, m_ponte);
-        m_dialogosExecucao = std::make_unique<TDialogosTela>(this, m_ponte);
-        m_aguardeExecucao = std::make_unique<TAguardeTela>(m_ponte);
+        m_execucaoTela = std::make_unique<TExecucaoTela>(this, MEMOLog, MEMOJson, Progresso, lblProgresso, aba);
+        m_execucaoTela->Liga(*c);
+        c->FAguarde = &m_execucaoTela->Aguarde();
         c->FEmpresa = EdtEmpresa->text();
         c->FMes = cbPeriodo->currentIndex() < 0 ? 0 : cbPeriodo->currentData().toString().toInt();
         c->FckApenasJson = ckApenasJson->isChecked();
         c->FckHomologacao = ckHomologacao->isChecked();
         c->FckResto = ckResto->isChecked();
-        c->FMEMOLog = m_memoLog.get();
-        c->FMEMOJson = m_memoJson.get();
-        c->FProgresso = m_progressoExecucao.get();
-        c->FlblProgresso = m_progressoExecucao.get();
-        c->FMensagens = m_dialogosExecucao.get();
-        c->FMotivoDescricao = m_dialogosExecucao.get();
-        c->FAguarde = m_aguardeExecucao.get();
         m_apenasJson = c->FckApenasJson;
         const QStringList envio = ticados(*dmRegistros->qryEnvio);
         const QStringList cancela = ticados(*dmRegistros->qryCancela);
         const QStringList aux = ticados(*dmRegistros->QryEnvioAux);
 
-        m_execucao = std::make_shared<TExecucao>();
-        m_execucao->c = c.get();
+        m_execucao = std::make_shared<TControladorAtivo<TEnviaRegistrosContabeis>>(c.get());
         auto erro = std::make_shared<QString>();
-        m_thread = QThread::create([execucao = m_execucao, dono = c.release(), envio, cancela, aux, aba, erro] {
+        m_thread = QThread::create([execucao = m_execucao, dono = c.release(), envio, cancela, aux, erro] {
             std::unique_ptr<TEnviaRegistrosContabeis> c(dono);
             try {
                 if (!c->FEmpresa.trimmed().isEmpty())
@@ -519,16 +467,13 @@ void TfrmRegistrosContabeis::btnenviarClick()
                 tica(*c->qryEnvio, envio);
                 tica(*c->qryCancela, cancela);
                 tica(*c->QryEnvioAux, aux);
-                c->EnviaRegistros(aba);
+                c->EnviaRegistros();
             } catch (const std::exception& e) {
                 *erro = TextoErro(e);
             } catch (...) {
                 *erro = Q("Erro desconhecido");
             }
-            // The controller and its attachment end on the thread that used them.
-            std::lock_guard<std::mutex> l(execucao->mutex);
-            execucao->c = nullptr;
-            c.reset();
+            execucao->Libera(c);
         });
         m_thread->setObjectName(Q("EnvioRegistrosContabeis"));
         connect(m_thread, &QThread::finished, this, [this, erro, aba] { FimExecucao(*erro, aba); });
@@ -547,28 +492,20 @@ void TfrmRegistrosContabeis::FimExecucao(const QString& erro, int aba)
     }
     m_execucao.reset();
     // Every queued update of the run has been shown (they came before the end).
-    if (m_ponte)
-        m_ponte->Encerra();
-    m_aguardeExecucao.reset();
-    m_dialogosExecucao.reset();
-    m_progressoExecucao.reset();
-    m_memoJson.reset();
-    m_memoLog.reset();
-    delete m_ponte;
-    m_ponte = nullptr;
+    m_execucaoTela.reset();
     m_aguarde->Esconde();
 
     if (!erro.isEmpty())
         MensagemOK(erro, TMsgDlgType::mtError);
     MostraAba(m_apenasJson ? tsLog : tsJSON, false);
     MostraAba(m_apenasJson ? tsJSON : tsLog, true, true);
-    // The status reflects the run; the parts list its parts.
+    // The status reflects the run; the parts list its parts (a cancellation removes them).
     ExecutaProtegido(
         [this, aba] {
             if (cbPeriodo->currentIndex() < 0 || TextoEmBranco(EdtEmpresa->text()))
                 return;
             Reabre(false);
-            if (aba == TEnviaRegistrosContabeis::tsEnvia) {
+            if (aba == TEnviaRegistrosContabeis::tsEnvia || aba == TEnviaRegistrosContabeis::tsCancela) {
                 dmRegistros->CarregaPartes();
                 gridParcial->Recarrega();
             }
@@ -576,6 +513,12 @@ void TfrmRegistrosContabeis::FimExecucao(const QString& erro, int aba)
         this);
     Habilita(true);
     emit ExecucaoTerminou();
+}
+
+void TfrmRegistrosContabeis::btnImprimirClick()
+{
+    TfrmSituacaoContabil f(this);
+    f.exec();
 }
 
 void TfrmRegistrosContabeis::BtnFecharClick()

@@ -29,9 +29,10 @@ class QThread;
 class QToolButton;
 class TDialogosTela;
 class TEnviaRegistrosContabeis;
-class TMemoTela;
-class TPonteTela;
+class TExecucaoTela;
 class TProgressoTela;
+template <class C>
+class TControladorAtivo;
 class TZOMPDBGridConsulta;
 class IAguarde;
 
@@ -82,6 +83,8 @@ public:
     void ckRestoClick();
     void GridEnvioAuxCellClick(int linha, int coluna);
     void btnenviarClick();
+    // "&Monitor de Registros": the monitor's filter dialog, modal.
+    void btnImprimirClick();
     void BtnFecharClick();
 
     // A run is going on.
@@ -112,15 +115,9 @@ private:
     std::unique_ptr<TDialogosTela> m_dialogos;
     std::unique_ptr<IAguarde> m_aguarde;
     std::unique_ptr<TProgressoTela> m_progresso;
-    // A run: the bridge and the adapters the worker reports through, its controller and thread.
-    TPonteTela* m_ponte = nullptr;
-    std::unique_ptr<TMemoTela> m_memoLog;
-    std::unique_ptr<TMemoTela> m_memoJson;
-    std::unique_ptr<TProgressoTela> m_progressoExecucao;
-    std::unique_ptr<TDialogosTela> m_dialogosExecucao;
-    std::unique_ptr<IAguarde> m_aguardeExecucao;
-    struct TExecucao;
-    std::shared_ptr<TExecucao> m_execucao;
+    // A run: what the worker reports through, its controller and thread.
+    std::unique_ptr<TExecucaoTela> m_execucaoTela;
+    std::shared_ptr<TControladorAtivo<TEnviaRegistrosContabeis>> m_execucao;
     QThread* m_thread = nullptr;
     bool m_apenasJson = false;
     bool m_opcoesSalvas = false;

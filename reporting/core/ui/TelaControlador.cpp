@@ -1,5 +1,6 @@
 #include "reporting/core/ui/TelaControlador.h"
 
+#include "data/Tdm.h"
 #include "data/ui/FuncoesGeraisUi.h"
 #include "platform/db/MemDataSet.h"
 #include "reporting/core/ui/MotivoDescricao.h"
@@ -243,6 +244,24 @@ std::optional<QString> TDialogosTela::PedeMotivo(const QString& titulo, int tama
     return *motivo;
 }
 
+// ---- TAguardeTela ------------------------------------------------------------------------------
+
+void TAguardeTela::Mostra(const QString& titulo)
+{
+    naTela(m_ponte, [titulo] {
+        if (Tdm* d = dmPtr())
+            d->ShowCarregando(true, titulo, 0, 0, 12);
+    });
+}
+
+void TAguardeTela::Esconde()
+{
+    naTela(m_ponte, [] {
+        if (Tdm* d = dmPtr())
+            d->ShowCarregando(false, QString(), 0, 0, 12);
+    });
+}
+
 // ---- TExecucaoTela -----------------------------------------------------------------------------
 
 TExecucaoTela::TExecucaoTela(QWidget* tela, QPlainTextEdit* log, QPlainTextEdit* json, QProgressBar* barra,
@@ -252,6 +271,7 @@ TExecucaoTela::TExecucaoTela(QWidget* tela, QPlainTextEdit* log, QPlainTextEdit*
     , m_json(json, m_ponte.get())
     , m_progresso(barra, rotulo, m_ponte.get())
     , m_dialogos(tela, m_ponte.get())
+    , m_aguarde(m_ponte.get())
     , m_aba(abaAtiva)
 {
 }

@@ -103,6 +103,18 @@ private:
     bool m_motivoNoPainel = false;
 };
 
+// The central data module's wait window (ShowCarregando): shown and hidden on
+// the screen's thread, at once there or, given a TPonteTela, queued to it.
+class TAguardeTela : public IAguarde {
+public:
+    explicit TAguardeTela(TPonteTela* ponte = nullptr) : m_ponte(ponte) {}
+    void Mostra(const QString& titulo) override;
+    void Esconde() override;
+
+private:
+    TPonteTela* m_ponte;
+};
+
 // The active tab as it was when a run started.
 class TAbaFixa : public IAbas {
 public:
@@ -146,6 +158,9 @@ public:
         c.FMotivoDescricao = &m_dialogos;
     }
 
+    // The wait window, for controllers that show one (FAguarde).
+    IAguarde& Aguarde() { return m_aguarde; }
+
     // No question of the run waits for the screen any more (see TPonteTela::Encerra).
     void Encerra();
     TDialogosTela& Dialogos() { return m_dialogos; }
@@ -156,6 +171,7 @@ private:
     TMemoTela m_json;
     TProgressoTela m_progresso;
     TDialogosTela m_dialogos;
+    TAguardeTela m_aguarde;
     TAbaFixa m_aba;
 };
 

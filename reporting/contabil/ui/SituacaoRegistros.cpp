@@ -210,9 +210,10 @@ TfrmSituacaoRegistros::~TfrmSituacaoRegistros()
     gridComparaInf->SetDataSet(nullptr);
 }
 
+// An import runs until the screen has taken its end (ImportacaoTerminou), not only until its thread stops.
 bool TfrmSituacaoRegistros::Executando() const
 {
-    return FComparacao.Rodando() || (FThreadImportacao && FThreadImportacao->isRunning());
+    return FComparacao.Rodando() || !FThreadImportacao.isNull();
 }
 
 void TfrmSituacaoRegistros::showEvent(QShowEvent* e)

@@ -1,6 +1,5 @@
 #pragma once
-// The work screens the main window opens. Until each area's own screen lands these are empty
-// windows with the screen's caption only.
+// The work screens the main window opens.
 #include "config/ui/FrmConfiguracoes.h"
 #include "config/ui/LeiFiscal.h"
 #include "reporting/atos/ui/EnviaAtosJuridicos.h"
@@ -12,22 +11,6 @@
 #include "reporting/planejamento/ui/EnviaPlanejamentoOrcamentario.h"
 
 #include <QPointer>
-#include <QWidget>
-
-class TTelaProvisoria : public QWidget {
-    Q_OBJECT
-public:
-    explicit TTelaProvisoria(QWidget* parent = nullptr);
-};
-
-#define VM_TELA(Classe)                                                                  \
-    class Classe : public TTelaProvisoria {                                             \
-    public:                                                                              \
-        explicit Classe(QWidget* parent = nullptr) : TTelaProvisoria(parent) { setObjectName(QStringLiteral(#Classe).mid(1)); } \
-    }
-
-
-#undef VM_TELA
 
 // Global references: the last instance opened of each screen.
 extern QPointer<TfrmConfiguracoes> frmConfiguracoes;

@@ -26,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMutex>
 #include <atomic>
 #include <QPlainTextEdit>
@@ -620,10 +619,7 @@ void TfrmConfiguracoes::btncancelarClick()
 
 void TfrmConfiguracoes::BtnSairClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    FechaTela(this);
 }
 
 void TfrmConfiguracoes::keyPressEvent(QKeyEvent* e)

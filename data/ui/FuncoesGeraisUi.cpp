@@ -277,6 +277,14 @@ void AtualizaBarra(QProgressBar* barra, int total, int feitas, const QString& te
     }
 }
 
+void FechaTela(QWidget* tela)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(tela->parentWidget()))
+        sub->close();
+    else
+        tela->close();
+}
+
 void ModoConsulta(QWidget* form)
 {
     modo(form, true);

@@ -50,6 +50,9 @@ int Pergunta(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons botoes, TMsg
 // repaint of the label.
 void AtualizaBarra(QProgressBar* barra, int total, int feitas, const QString& texto, QLabel* rotulo);
 
+// Closes a screen: its window in the main window's work area, or the screen itself.
+void FechaTela(QWidget* tela);
+
 // Browse mode and edit mode of a register form (every control it holds, by its kind).
 void ModoConsulta(QWidget* form);
 void ModoEdicao(QWidget* form);

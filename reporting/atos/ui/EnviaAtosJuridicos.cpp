@@ -28,13 +28,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,14 +75,8 @@ TfrmAtosJuridicos::TfrmAtosJuridicos(QWidget* parent)
 
 TfrmAtosJuridicos::~TfrmAtosJuridicos()
 {
-    if (m_thread) {
-        // The program ends during a run: it stops between two records and no question waits.
-        m_ativo->Para();
-        m_execucaoTela->Encerra();
-        m_thread->wait();
-        delete m_thread;
-        m_thread = nullptr;
-    }
+    // The program ends during a run: it stops between two records and no question waits.
+    m_execucao.Aguarda();
     for (TZOMPDBGridConsulta* g : {gridEnvio, gridCancela})
         g->SetDataSet(nullptr);
 }
@@ -169,12 +161,7 @@ void TfrmAtosJuridicos::MontaTela()
     auto protegido = [this](std::function<void()> f) { return [this, f] { ExecutaProtegido(f, this); }; };
     connect(spEntidade, &QToolButton::clicked, this, protegido([this] { spEntidadeClick(); }));
     connect(btnenviar, &QPushButton::clicked, this, protegido([this] { btnenviarClick(); }));
-    connect(BtnFechar, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(BtnFechar, &QPushButton::clicked, this, [this] { FechaTela(this); });
 }
 
 TZOMPDBGridConsulta* TfrmAtosJuridicos::CriaGradeTipos(QWidget* aba, const QString& nome, bool cancela)
@@ -390,60 +377,34 @@ void TfrmAtosJuridicos::btnenviarClick()
 
         // TransfereParametros: the run's own controller gets the screen's state.
         auto execucao = std::make_unique<TDmAtosJuridicos>(TSessaoControlador::ConexaoDaSessao());
-        m_execucaoTela = std::make_unique<TExecucaoTela>(this, MEMOLog, MEMOJson, Progresso, lblProgresso,
-                                                         RzPageControl1->currentIndex());
+        m_execucao.Prepara(MEMOLog, MEMOJson, Progresso, lblProgresso, RzPageControl1->currentIndex());
         execucao->FEmpresa = EdtEmpresa->text();
         execucao->FckApenasJson = ckApenasJson->isChecked();
         execucao->FckHomologacao = ckHomologacao->isChecked();
-        m_execucaoTela->Liga(*execucao);
-        m_apenasJson = execucao->FckApenasJson;
-
-        m_ativo = std::make_shared<TControladorAtivo<TDmAtosJuridicos>>(execucao.get());
-        auto erro = std::make_shared<QString>();
-        m_thread = QThread::create([ativo = m_ativo, dono = execucao.release(), envio, cancela, empresa, erro] {
-            std::unique_ptr<TDmAtosJuridicos> dm(dono);
-            try {
-                MarcaTipos(*dm->qryEnviaAtosJuridicos, empresa, envio);
-                MarcaTipos(*dm->qryCancelaAtosJuridicos, empresa, cancela);
-                dm->EnviaInformacoes();
-            } catch (const std::exception& e) {
-                *erro = TextoErro(e);
-            } catch (...) {
-                *erro = QStringLiteral("Erro desconhecido");
-            }
-            ativo->Libera(dm);
-        });
-        m_thread->setObjectName(QStringLiteral("EnvioAtos"));
-        connect(m_thread, &QThread::finished, this, [this, erro] { FimExecucao(*erro); });
-        m_thread->start();
+        const bool apenasJson = execucao->FckApenasJson;
+        m_execucao.Inicia<TDmAtosJuridicos>(
+            std::move(execucao), QStringLiteral("EnvioAtos"),
+            [envio, cancela, empresa](TDmAtosJuridicos& dm) {
+                MarcaTipos(*dm.qryEnviaAtosJuridicos, empresa, envio);
+                MarcaTipos(*dm.qryCancelaAtosJuridicos, empresa, cancela);
+                dm.EnviaInformacoes();
+            },
+            [this, apenasJson](const QString& erro) { FimExecucao(erro, apenasJson); });
     } catch (const std::exception& e) {
-        m_execucaoTela.reset();
         FalhaExecucao(TextoErro(e));
     }
 }
 
-void TfrmAtosJuridicos::FimExecucao(const QString& erro)
+void TfrmAtosJuridicos::FimExecucao(const QString& erro, bool apenasJson)
 {
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-    m_ativo.reset();
     if (!erro.isEmpty()) {
         FalhaExecucao(erro);
     } else {
-        MostraAba(m_apenasJson ? tsLog : tsJson, false);
-        MostraAba(m_apenasJson ? tsJson : tsLog, true, true);
+        MostraAba(apenasJson ? tsLog : tsJson, false);
+        MostraAba(apenasJson ? tsJson : tsLog, true, true);
         HabilitaExecucao(true);
     }
-    // Every queued update of the run has been shown (they came before the end).
-    m_execucaoTela.reset();
     emit ExecucaoTerminou();
-    if (m_fecharAoTerminar) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    }
 }
 
 void TfrmAtosJuridicos::FalhaExecucao(const QString& erro)
@@ -458,12 +419,10 @@ void TfrmAtosJuridicos::closeEvent(QCloseEvent* e)
 {
     if (Executando()) {
         e->ignore();
-        if (m_fecharAoTerminar)
+        if (m_execucao.FechamentoPedido())
             return;
-        if (Pergunta(kPerguntaFecharEnviando, TMsgDlgType::mtConfirmation, mbYesNo, mbNo) == mrYes) {
-            m_fecharAoTerminar = true;
-            m_ativo->Para();
-        }
+        if (Pergunta(kPerguntaFecharEnviando, TMsgDlgType::mtConfirmation, mbYesNo, mbNo) == mrYes)
+            m_execucao.PedeFechamento();
         return;
     }
     e->accept();

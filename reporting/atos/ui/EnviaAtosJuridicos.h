@@ -7,6 +7,8 @@
 // A run goes to a worker thread with a controller of its own and its own database attachment; the
 // window stays responsive while the progress bar and label move. Closing the screen during a run
 // asks, and the run stops between two records (the screen closes when it has stopped).
+#include "reporting/core/ui/TelaControlador.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -19,16 +21,10 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QThread;
 class QToolButton;
 class TDmAtosJuridicos;
-class TDialogosTela;
-class TExecucaoTela;
-template <class C>
-class TControladorAtivo;
 class TZOMPDBGridConsulta;
 class TdmeTalvor;
-class IAbas;
 
 class TfrmAtosJuridicos : public QWidget {
     Q_OBJECT
@@ -68,7 +64,7 @@ public:
     void ClicaVisualizar(TZOMPDBGridConsulta* grid, int linha);
     void btnenviarClick();
 
-    bool Executando() const { return m_thread != nullptr; }
+    bool Executando() const { return m_execucao.Ativa(); }
     bool AbaVisivel(QWidget* aba) const;
 
     static const QString kPerguntaFecharEnviando;
@@ -89,17 +85,13 @@ private:
     void MostraAba(QWidget* aba, bool visivel, bool frente = false);
     void HabilitaExecucao(bool habilita);
     void TestaPastaResposta();
-    void FimExecucao(const QString& erro);
+    void FimExecucao(const QString& erro, bool apenasJson);
     void FalhaExecucao(const QString& erro);
 
     QString m_empresaLista; // entity of the last look-up, the kind lists' EMPRESA
     std::unique_ptr<TDialogosTela> m_dialogos;
     std::unique_ptr<IAbas> m_abas;
-    // A run: what the worker reports through, its controller and thread.
-    std::unique_ptr<TExecucaoTela> m_execucaoTela;
-    std::shared_ptr<TControladorAtivo<TDmAtosJuridicos>> m_ativo;
-    QThread* m_thread = nullptr;
-    bool m_apenasJson = false;
-    bool m_fecharAoTerminar = false;
+    // A run on a worker thread.
+    TExecucaoEmCurso m_execucao{this};
     bool m_verificandoEmpresa = false;
 };

@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -31,7 +30,6 @@
 #include <QScopeGuard>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,33 +46,6 @@ const QString kChaveResto = Q("ckResto");
 const QString kVisualizar = Q("VISUALIZAR");
 const QColor kVerde(0, 128, 0);
 
-// Ticks the rows of a list whose TIPO is one of `tipos`.
-void tica(DataSet& lista, const QStringList& tipos)
-{
-    if (!lista.Active())
-        return;
-    for (lista.First(); !lista.Eof(); lista.Next())
-        if (tipos.contains(lista.FieldByName(Q("TIPO")).AsString())) {
-            lista.Edit();
-            lista.FieldByName(Q("ENVIAR")).SetAsString(Q("S"));
-            lista.Post();
-        }
-}
-
-// The TIPO of the ticked rows of a list.
-QStringList ticados(DataSet& lista)
-{
-    QStringList r;
-    if (!lista.Active())
-        return r;
-    const int atual = lista.RecNo();
-    for (lista.First(); !lista.Eof(); lista.Next())
-        if (lista.FieldByName(Q("ENVIAR")).AsString() == u"S")
-            r << lista.FieldByName(Q("TIPO")).AsString();
-    if (atual > 0)
-        lista.SetRecNo(atual);
-    return r;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -106,14 +77,8 @@ TfrmRegistrosContabeis::TfrmRegistrosContabeis(QWidget* parent)
 
 TfrmRegistrosContabeis::~TfrmRegistrosContabeis()
 {
-    if (m_thread) {
-        // The program ends during a run: it stops before its next step and no question waits.
-        m_execucao->Para();
-        m_execucaoTela->Encerra();
-        m_thread->wait();
-        delete m_thread;
-        m_thread = nullptr;
-    }
+    // The program ends during a run: it stops before its next step and no question waits.
+    m_execucao.Aguarda();
     SalvaOpcoes();
     for (TZOMPDBGridConsulta* g : {GridEnvioAux, gridEnvio, gridCancela, gridParcial})
         g->SetDataSet(nullptr);
@@ -442,63 +407,42 @@ void TfrmRegistrosContabeis::btnenviarClick()
         // The run's controller, with an attachment of its own opened on the worker; it sees the
         // entity, month, options and ticks of the screen as they are now.
         auto c = std::make_unique<TEnviaRegistrosContabeis>(TEnviaRegistrosContabeis::ConexaoDaSessao());
-        m_execucaoTela = std::make_unique<TExecucaoTela>(this, MEMOLog, MEMOJson, Progresso, lblProgresso, aba);
-        m_execucaoTela->Liga(*c);
-        c->FAguarde = &m_execucaoTela->Aguarde();
+        c->FAguarde = &m_execucao.Prepara(MEMOLog, MEMOJson, Progresso, lblProgresso, aba).Aguarde();
         c->FEmpresa = EdtEmpresa->text();
         c->FMes = cbPeriodo->currentIndex() < 0 ? 0 : cbPeriodo->currentData().toString().toInt();
         c->FckApenasJson = ckApenasJson->isChecked();
         c->FckHomologacao = ckHomologacao->isChecked();
         c->FckResto = ckResto->isChecked();
-        m_apenasJson = c->FckApenasJson;
-        const QStringList envio = ticados(*dmRegistros->qryEnvio);
-        const QStringList cancela = ticados(*dmRegistros->qryCancela);
-        const QStringList aux = ticados(*dmRegistros->QryEnvioAux);
-
-        m_execucao = std::make_shared<TControladorAtivo<TEnviaRegistrosContabeis>>(c.get());
-        auto erro = std::make_shared<QString>();
-        m_thread = QThread::create([execucao = m_execucao, dono = c.release(), envio, cancela, aux, erro] {
-            std::unique_ptr<TEnviaRegistrosContabeis> c(dono);
-            try {
-                if (!c->FEmpresa.trimmed().isEmpty())
-                    c->LocalizaEmpresa(c->FEmpresa);
-                if (c->FMes > 0)
-                    c->AbreStatus();
-                tica(*c->qryEnvio, envio);
-                tica(*c->qryCancela, cancela);
-                tica(*c->QryEnvioAux, aux);
-                c->EnviaRegistros();
-            } catch (const std::exception& e) {
-                *erro = TextoErro(e);
-            } catch (...) {
-                *erro = Q("Erro desconhecido");
-            }
-            execucao->Libera(c);
-        });
-        m_thread->setObjectName(Q("EnvioRegistrosContabeis"));
-        connect(m_thread, &QThread::finished, this, [this, erro, aba] { FimExecucao(*erro, aba); });
-        m_thread->start();
+        const bool apenasJson = c->FckApenasJson;
+        const QStringList envio = TiposMarcados(*dmRegistros->qryEnvio);
+        const QStringList cancela = TiposMarcados(*dmRegistros->qryCancela);
+        const QStringList aux = TiposMarcados(*dmRegistros->QryEnvioAux);
+        m_execucao.Inicia<TEnviaRegistrosContabeis>(
+            std::move(c), Q("EnvioRegistrosContabeis"),
+            [envio, cancela, aux](TEnviaRegistrosContabeis& c) {
+                if (!c.FEmpresa.trimmed().isEmpty())
+                    c.LocalizaEmpresa(c.FEmpresa);
+                if (c.FMes > 0)
+                    c.AbreStatus();
+                MarcaTipos(*c.qryEnvio, envio);
+                MarcaTipos(*c.qryCancela, cancela);
+                MarcaTipos(*c.QryEnvioAux, aux);
+                c.EnviaRegistros();
+            },
+            [this, aba, apenasJson](const QString& erro) { FimExecucao(erro, aba, apenasJson); });
     } catch (const std::exception& e) {
-        FimExecucao(TextoErro(e), aba);
+        FimExecucao(TextoErro(e), aba, false);
     }
 }
 
-void TfrmRegistrosContabeis::FimExecucao(const QString& erro, int aba)
+void TfrmRegistrosContabeis::FimExecucao(const QString& erro, int aba, bool apenasJson)
 {
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
-        m_thread = nullptr;
-    }
-    m_execucao.reset();
-    // Every queued update of the run has been shown (they came before the end).
-    m_execucaoTela.reset();
     m_aguarde->Esconde();
 
     if (!erro.isEmpty())
         MensagemOK(erro, TMsgDlgType::mtError);
-    MostraAba(m_apenasJson ? tsLog : tsJSON, false);
-    MostraAba(m_apenasJson ? tsJSON : tsLog, true, true);
+    MostraAba(apenasJson ? tsLog : tsJSON, false);
+    MostraAba(apenasJson ? tsJSON : tsLog, true, true);
     // The status reflects the run; the parts list its parts (a cancellation removes them).
     ExecutaProtegido(
         [this, aba] {
@@ -523,10 +467,7 @@ void TfrmRegistrosContabeis::btnImprimirClick()
 
 void TfrmRegistrosContabeis::BtnFecharClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    FechaTela(this);
 }
 
 void TfrmRegistrosContabeis::closeEvent(QCloseEvent* e)

@@ -12,6 +12,8 @@
 // goes to a worker thread with a controller of its own and its own database attachment, so the
 // window stays responsive while the progress bar and label move. The screen cannot be closed while
 // a run is going on.
+#include "reporting/core/ui/TelaControlador.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -25,16 +27,9 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QThread;
 class QToolButton;
-class TDialogosTela;
 class TEnviaRegistrosContabeis;
-class TExecucaoTela;
-class TProgressoTela;
-template <class C>
-class TControladorAtivo;
 class TZOMPDBGridConsulta;
-class IAguarde;
 
 class TfrmRegistrosContabeis : public QWidget {
     Q_OBJECT
@@ -88,7 +83,7 @@ public:
     void BtnFecharClick();
 
     // A run is going on.
-    bool Executando() const { return m_thread != nullptr; }
+    bool Executando() const { return m_execucao.Ativa(); }
     bool AbaVisivel(QWidget* aba) const;
     // The stored value of "ckResto" when the screen was shown ("1", "0" or empty).
     QString FValorCkResto;
@@ -109,17 +104,14 @@ private:
     void Habilita(bool habilita);
     // Reopens the status and aux rows of the entity and month; `progresso`: the bar shows them.
     void Reabre(bool progresso);
-    void FimExecucao(const QString& erro, int aba);
+    void FimExecucao(const QString& erro, int aba, bool apenasJson);
     void SalvaOpcoes();
 
     std::unique_ptr<TDialogosTela> m_dialogos;
     std::unique_ptr<IAguarde> m_aguarde;
     std::unique_ptr<TProgressoTela> m_progresso;
-    // A run: what the worker reports through, its controller and thread.
-    std::unique_ptr<TExecucaoTela> m_execucaoTela;
-    std::shared_ptr<TControladorAtivo<TEnviaRegistrosContabeis>> m_execucao;
-    QThread* m_thread = nullptr;
-    bool m_apenasJson = false;
+    // A run on a worker thread.
+    TExecucaoEmCurso m_execucao{this};
     bool m_opcoesSalvas = false;
     bool m_verificandoEmpresa = false;
 };

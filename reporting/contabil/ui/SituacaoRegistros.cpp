@@ -21,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -190,12 +189,7 @@ TfrmSituacaoRegistros::TfrmSituacaoRegistros(QWidget* parent)
     connect(BtnOk, &QPushButton::clicked, this, &TfrmSituacaoRegistros::BtnOkClick);
     connect(btnGen, &QPushButton::clicked, this, &TfrmSituacaoRegistros::btnGenClick);
     connect(btnCarregaContabil, &QPushButton::clicked, this, &TfrmSituacaoRegistros::btnCarregaContabilClick);
-    connect(BtnSair, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(BtnSair, &QPushButton::clicked, this, [this] { FechaTela(this); });
 }
 
 TfrmSituacaoRegistros::~TfrmSituacaoRegistros()

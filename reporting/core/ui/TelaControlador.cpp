@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "data/ui/FuncoesGeraisUi.h"
 #include "platform/db/MemDataSet.h"
+#include "reporting/core/TextosEnvio.h"
 #include "reporting/core/ui/MotivoDescricao.h"
 
 #include <QLabel>
@@ -286,6 +287,85 @@ void TExecucaoTela::Encerra()
     m_ponte->Encerra();
 }
 
+// ---- TExecucaoEmCurso --------------------------------------------------------------------------
+
+TExecucaoTela& TExecucaoEmCurso::Prepara(QPlainTextEdit* log, QPlainTextEdit* json, QProgressBar* barra,
+                                         QLabel* rotulo, int abaAtiva)
+{
+    m_execucaoTela = std::make_unique<TExecucaoTela>(m_tela, log, json, barra, rotulo, abaAtiva);
+    return *m_execucaoTela;
+}
+
+QString TExecucaoEmCurso::Executa(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return TextoErro(e);
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+    return {};
+}
+
+void TExecucaoEmCurso::Comeca(std::function<void()> corpo, const QString& nomeThread, std::shared_ptr<QString> erro,
+                              std::function<void(const QString&)> fim)
+{
+    m_thread = QThread::create(std::move(corpo));
+    m_thread->setObjectName(nomeThread);
+    QObject::connect(m_thread, &QThread::finished, m_tela,
+                     [this, erro, fim = std::move(fim)] { Termina(*erro, fim); });
+    m_thread->start();
+}
+
+void TExecucaoEmCurso::Termina(const QString& erro, const std::function<void(const QString&)>& fim)
+{
+    if (!m_thread)
+        return; // waited for by Aguarda
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_para = nullptr;
+    // Every queued update of the run has been shown (they came before the end).
+    m_execucaoTela.reset();
+    fim(erro);
+    if (m_fechar && m_tela) {
+        m_fechar = false;
+        FechaTela(m_tela);
+    }
+}
+
+void TExecucaoEmCurso::Para()
+{
+    if (m_para)
+        m_para();
+}
+
+void TExecucaoEmCurso::Encerra()
+{
+    Para();
+    if (m_execucaoTela)
+        m_execucaoTela->Encerra();
+}
+
+void TExecucaoEmCurso::PedeFechamento()
+{
+    m_fechar = true;
+    Para();
+}
+
+void TExecucaoEmCurso::Aguarda()
+{
+    if (!m_thread)
+        return;
+    Encerra();
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_para = nullptr;
+    m_execucaoTela.reset();
+}
+
 // ---- Kind lists --------------------------------------------------------------------------------
 
 QStringList TiposMarcados(DataSet& lista)
@@ -309,6 +389,13 @@ void MarcaTipos(MemDataSet& lista, const QVariant& empresa, const QStringList& t
     lista.CreateParam(QStringLiteral("EMPRESA")).SetValue(empresa);
     lista.Close();
     lista.Open();
+    MarcaTipos(lista, tipos);
+}
+
+void MarcaTipos(DataSet& lista, const QStringList& tipos)
+{
+    if (!lista.Active())
+        return;
     for (lista.First(); !lista.Eof(); lista.Next())
         if (tipos.contains(lista.FieldByName(QStringLiteral("TIPO")).AsString())) {
             lista.Edit();

@@ -26,6 +26,7 @@ class MemDataSet;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QThread;
 class QWidget;
 
 class TPonteTela : public QObject {
@@ -130,6 +131,8 @@ QStringList TiposMarcados(DataSet& lista);
 // Opens a kind list for the entity (its parameter EMPRESA; null: none) and ticks the kinds given:
 // how a run's own controller takes the ticks of the screen's lists.
 void MarcaTipos(MemDataSet& lista, const QVariant& empresa, const QStringList& tipos);
+// Ticks the kinds given in a list already open.
+void MarcaTipos(DataSet& lista, const QStringList& tipos);
 
 // What one run on a worker thread reports through: a bridge to the screen's thread and, over it,
 // the log and JSON pages, the progress bar and label, the dialogs and the tab active when the run
@@ -175,31 +178,87 @@ private:
     TAbaFixa m_aba;
 };
 
-// The controller of a running run (C has PedeParada), reachable from the screen to ask it to stop
-// until the worker lets go of it.
-template <class C>
-class TControladorAtivo {
+// A send screen's run on a worker thread. Prepara makes what the run reports through (the tab
+// active at its start given); Inicia hands it the run's own controller (C has PedeParada), which
+// lives on the worker from then on and ends there, and the body to run on it. Once the thread has
+// ended, on the screen's thread: what the run reported through is freed (every queued update has
+// been shown), `fim` gets the error text (empty when the body went through), and a close asked
+// during the run (PedeFechamento) closes the screen.
+class TExecucaoEmCurso {
 public:
-    explicit TControladorAtivo(C* c) : m_c(c) {}
+    explicit TExecucaoEmCurso(QWidget* tela) : m_tela(tela) {}
+    // The screen goes away during a run: see Aguarda.
+    ~TExecucaoEmCurso() { Aguarda(); }
+    TExecucaoEmCurso(const TExecucaoEmCurso&) = delete;
+    TExecucaoEmCurso& operator=(const TExecucaoEmCurso&) = delete;
+
+    bool Ativa() const { return m_thread != nullptr; }
+
+    TExecucaoTela& Prepara(QPlainTextEdit* log, QPlainTextEdit* json, QProgressBar* barra, QLabel* rotulo,
+                           int abaAtiva);
+
+    template <class C>
+    void Inicia(std::unique_ptr<C> c, const QString& nomeThread, std::function<void(C&)> corpo,
+                std::function<void(const QString& erro)> fim)
+    {
+        m_execucaoTela->Liga(*c);
+        auto ativo = std::make_shared<Ativo<C>>(c.get());
+        m_para = [ativo] { ativo->Para(); };
+        auto erro = std::make_shared<QString>();
+        Comeca(
+            [ativo, dono = c.release(), corpo = std::move(corpo), erro] {
+                std::unique_ptr<C> c(dono);
+                *erro = Executa([&] { corpo(*c); });
+                ativo->Libera(c);
+            },
+            nomeThread, erro, std::move(fim));
+    }
 
     // Asks the run to stop before its next record.
-    void Para()
-    {
-        std::lock_guard<std::mutex> l(m_mutex);
-        if (m_c)
-            m_c->PedeParada();
-    }
-
-    // On the worker, at the run's end: the controller and its attachment end on the thread that
-    // used them, out of the screen's reach.
-    void Libera(std::unique_ptr<C>& c)
-    {
-        std::lock_guard<std::mutex> l(m_mutex);
-        m_c = nullptr;
-        c.reset();
-    }
+    void Para();
+    // Para, and no question of the run waits for the screen any more (TPonteTela::Encerra).
+    void Encerra();
+    // The screen closes once the run has ended; the run is asked to stop.
+    void PedeFechamento();
+    bool FechamentoPedido() const { return m_fechar; }
+    // Encerra and waits for the worker: the end of the run is not taken.
+    void Aguarda();
 
 private:
-    std::mutex m_mutex;
-    C* m_c;
+    // The controller of a running run, reachable from the screen until the worker lets go of it.
+    template <class C>
+    class Ativo {
+    public:
+        explicit Ativo(C* c) : m_c(c) {}
+        void Para()
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            if (m_c)
+                m_c->PedeParada();
+        }
+        // On the worker, at the run's end: the controller and its attachment end on the thread
+        // that used them, out of the screen's reach.
+        void Libera(std::unique_ptr<C>& c)
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_c = nullptr;
+            c.reset();
+        }
+
+    private:
+        std::mutex m_mutex;
+        C* m_c;
+    };
+
+    // Runs f; the text of what it threw, empty when nothing.
+    static QString Executa(const std::function<void()>& f);
+    void Comeca(std::function<void()> corpo, const QString& nomeThread, std::shared_ptr<QString> erro,
+                std::function<void(const QString&)> fim);
+    void Termina(const QString& erro, const std::function<void(const QString&)>& fim);
+
+    QPointer<QWidget> m_tela;
+    std::unique_ptr<TExecucaoTela> m_execucaoTela;
+    std::function<void()> m_para;
+    QThread* m_thread = nullptr;
+    bool m_fechar = false;
 };

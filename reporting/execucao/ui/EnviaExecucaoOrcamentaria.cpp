@@ -29,12 +29,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,14 +83,8 @@ TfrmExecucaoOrcamentaria::TfrmExecucaoOrcamentaria(QWidget* parent)
 
 TfrmExecucaoOrcamentaria::~TfrmExecucaoOrcamentaria()
 {
-    if (m_thread) {
-        // The program ends during a run: it stops between two records and no question waits.
-        m_execucaoAtiva->Para();
-        m_execucaoTela->Encerra();
-        m_thread->wait();
-        delete m_thread;
-        m_thread = nullptr;
-    }
+    // The program ends during a run: it stops between two records and no question waits.
+    m_execucao.Aguarda();
     SalvaOpcoes();
     for (TZOMPDBGridConsulta* g : {gridEnvio, gridAjusta, gridCancela})
         g->SetDataSet(nullptr);
@@ -205,12 +197,7 @@ void TfrmExecucaoOrcamentaria::MontaTela()
     connect(btnenviar, &QPushButton::clicked, this, protegido([this] { btnenviarClick(); }));
     connect(btnLimparLog, &QPushButton::clicked, this, protegido([this] { btnLimparLogClick(); }));
     connect(btnImprimirLog, &QPushButton::clicked, this, protegido([this] { btnImprimirLogClick(); }));
-    connect(BtnFechar, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(BtnFechar, &QPushButton::clicked, this, [this] { FechaTela(this); });
 }
 
 TZOMPDBGridConsulta* TfrmExecucaoOrcamentaria::CriaGradeTipos(QWidget* aba, const QString& nome)
@@ -470,63 +457,38 @@ void TfrmExecucaoOrcamentaria::btnenviarClick()
 
         // The run's controller, with an attachment of its own opened on the worker.
         auto execucao = std::make_unique<TDMExecucaoOrcamentaria>(TDMExecucaoOrcamentaria::ConexaoDaSessao());
-        m_execucaoTela = std::make_unique<TExecucaoTela>(this, MEMOLog, MEMOJson, Progresso, lblProgresso,
-                                                         PageControl->currentIndex());
+        m_execucao.Prepara(MEMOLog, MEMOJson, Progresso, lblProgresso, PageControl->currentIndex());
         execucao->FEmpresa = EdtEmpresa->text();
         execucao->FDataInicial = EvDataIni->text();
         execucao->FDataFinal = evDataFim->text();
         execucao->FckApenasJson = ckApenasJson->isChecked();
         execucao->FckHomologacao = ckHomologacao->isChecked();
         execucao->FPadraoBrantova = ckAnOP->isChecked();
-        m_execucaoTela->Liga(*execucao);
-        m_apenasJson = execucao->FckApenasJson;
-
-        m_execucaoAtiva = std::make_shared<TControladorAtivo<TDMExecucaoOrcamentaria>>(execucao.get());
-        auto erro = std::make_shared<QString>();
-        m_thread = QThread::create([ativa = m_execucaoAtiva, dono = execucao.release(), envio, ajuste, cancela, empresa, erro] {
-            std::unique_ptr<TDMExecucaoOrcamentaria> dm(dono);
-            try {
-                MarcaTipos(*dm->qryEnvio, empresa, envio);
-                MarcaTipos(*dm->qryEnvioAjuste, empresa, ajuste);
-                MarcaTipos(*dm->qryCancela, empresa, cancela);
-                dm->EnviaInformacoes();
-            } catch (const std::exception& e) {
-                *erro = execucao::TextoErro(e);
-            } catch (...) {
-                *erro = QStringLiteral("Erro desconhecido");
-            }
-            ativa->Libera(dm);
-        });
-        m_thread->setObjectName(QStringLiteral("EnvioExecucao"));
-        connect(m_thread, &QThread::finished, this, [this, erro] { FimExecucao(*erro); });
-        m_thread->start();
+        const bool apenasJson = execucao->FckApenasJson;
+        m_execucao.Inicia<TDMExecucaoOrcamentaria>(
+            std::move(execucao), QStringLiteral("EnvioExecucao"),
+            [envio, ajuste, cancela, empresa](TDMExecucaoOrcamentaria& dm) {
+                MarcaTipos(*dm.qryEnvio, empresa, envio);
+                MarcaTipos(*dm.qryEnvioAjuste, empresa, ajuste);
+                MarcaTipos(*dm.qryCancela, empresa, cancela);
+                dm.EnviaInformacoes();
+            },
+            [this, apenasJson](const QString& erro) { FimExecucao(erro, apenasJson); });
     } catch (const std::exception& e) {
         FalhaExecucao(execucao::TextoErro(e));
     }
 }
 
-void TfrmExecucaoOrcamentaria::FimExecucao(const QString& erro)
+void TfrmExecucaoOrcamentaria::FimExecucao(const QString& erro, bool apenasJson)
 {
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-    m_execucaoAtiva.reset();
     if (!erro.isEmpty()) {
         FalhaExecucao(erro);
     } else {
-        MostraAba(m_apenasJson ? tsLog : tsJson, false);
-        MostraAba(m_apenasJson ? tsJson : tsLog, true, true);
+        MostraAba(apenasJson ? tsLog : tsJson, false);
+        MostraAba(apenasJson ? tsJson : tsLog, true, true);
         HabilitaExecucao(true);
     }
-    // Every queued update of the run has been shown (they came before the end).
-    m_execucaoTela.reset();
     emit ExecucaoTerminou();
-    if (m_fecharAoTerminar) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    }
 }
 
 void TfrmExecucaoOrcamentaria::FalhaExecucao(const QString& erro)
@@ -541,12 +503,10 @@ void TfrmExecucaoOrcamentaria::closeEvent(QCloseEvent* e)
 {
     if (Executando()) {
         e->ignore();
-        if (m_fecharAoTerminar)
+        if (m_execucao.FechamentoPedido())
             return;
-        if (Pergunta(kPerguntaFecharEnviando, TMsgDlgType::mtConfirmation, mbYesNo, mbNo) == mrYes) {
-            m_fecharAoTerminar = true;
-            m_execucaoAtiva->Para();
-        }
+        if (Pergunta(kPerguntaFecharEnviando, TMsgDlgType::mtConfirmation, mbYesNo, mbNo) == mrYes)
+            m_execucao.PedeFechamento();
         return;
     }
     SalvaOpcoes();

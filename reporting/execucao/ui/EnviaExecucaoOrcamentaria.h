@@ -8,6 +8,8 @@
 // A run goes to a worker thread with a controller of its own and its own database attachment; the
 // window stays responsive while the progress bar and label move. Closing the screen during a run
 // asks, and the run stops between two records (the screen closes when it has stopped).
+#include "reporting/core/ui/TelaControlador.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -21,15 +23,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QThread;
 class QToolButton;
 class TDMExecucaoOrcamentaria;
 class TDialogosTela;
 class TEvDateEdit;
-class TExecucaoTela;
 class TMemoTela;
-template <class C>
-class TControladorAtivo;
 class TZOMPDBGridConsulta;
 class TdmeTalvor;
 class IAbas;
@@ -87,7 +85,7 @@ public:
     void btnImprimirClick();
 
     // A run is going on.
-    bool Executando() const { return m_thread != nullptr; }
+    bool Executando() const { return m_execucao.Ativa(); }
     // A tab of the page control is shown.
     bool AbaVisivel(QWidget* aba) const;
 
@@ -111,7 +109,7 @@ private:
     void MostraAba(QWidget* aba, bool visivel, bool frente = false);
     void HabilitaExecucao(bool habilita);
     void TestaPastaResposta();
-    void FimExecucao(const QString& erro);
+    void FimExecucao(const QString& erro, bool apenasJson);
     void FalhaExecucao(const QString& erro);
     void SalvaOpcoes();
     bool DataPreenchida(const TEvDateEdit* d) const;
@@ -120,12 +118,8 @@ private:
     std::unique_ptr<TDialogosTela> m_dialogos;   // on the screen's thread
     std::unique_ptr<TMemoTela> m_memoVerifica;
     std::unique_ptr<IAbas> m_abas;
-    // A run: what the worker reports through, its controller and thread.
-    std::unique_ptr<TExecucaoTela> m_execucaoTela;
-    std::shared_ptr<TControladorAtivo<TDMExecucaoOrcamentaria>> m_execucaoAtiva;
-    QThread* m_thread = nullptr;
-    bool m_apenasJson = false; // only-JSON mode of the run
-    bool m_fecharAoTerminar = false;
+    // A run on a worker thread.
+    TExecucaoEmCurso m_execucao{this};
     bool m_opcoesSalvas = false;
     bool m_verificandoEmpresa = false;
 };

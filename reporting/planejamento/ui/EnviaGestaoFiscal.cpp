@@ -8,6 +8,7 @@
 #include "platform/ui/Paineis.h"
 #include "platform/ui/ZOMPDBGrid.h"
 #include "reporting/core/DmeTalvor.h"
+#include "reporting/core/TextosEnvio.h"
 #include "reporting/core/ui/TelaControlador.h"
 #include "reporting/planejamento/DmGestaoFiscal.h"
 
@@ -19,13 +20,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -160,21 +159,15 @@ TfrmGestaoFiscal::TfrmGestaoFiscal(QWidget* parent)
 
 TfrmGestaoFiscal::~TfrmGestaoFiscal()
 {
-    if (m_thread) {
-        // The program ends during a send: it stops before its next step and no question waits.
-        m_execucao->Para();
-        m_execucaoTela->Encerra();
-        m_thread->wait();
-        delete m_thread;
-        m_thread = nullptr;
-    }
+    // The program ends during a send: it stops before its next step and no question waits.
+    m_execucao.Aguarda();
     gridEnvio->SetDataSet(nullptr);
     gridCancela->SetDataSet(nullptr);
 }
 
 bool TfrmGestaoFiscal::Executando() const
 {
-    return m_thread != nullptr;
+    return m_execucao.Ativa();
 }
 
 void TfrmGestaoFiscal::showEvent(QShowEvent* e)
@@ -285,51 +278,30 @@ void TfrmGestaoFiscal::btnenviarClick()
 
         // The send's data module, with an attachment of its own opened on the worker.
         auto dm = std::make_unique<TdmGestaoFiscal>(ConexaoDaSessao());
-        m_execucaoTela = std::make_unique<TExecucaoTela>(this, MEMOLog, MEMOJson, Progresso, lblProgresso,
-                                                         RzPageControl1->currentIndex());
+        m_execucao.Prepara(MEMOLog, MEMOJson, Progresso, lblProgresso, RzPageControl1->currentIndex());
         TransfereParametros(*dm);
         dm->FMes = mes;
-        m_execucaoTela->Liga(*dm);
-        m_apenasJson = dm->FckApenasJson;
-
-        m_execucao = std::make_shared<TControladorAtivo<TdmGestaoFiscal>>(dm.get());
-        auto erro = std::make_shared<QString>();
-        auto enviado = std::make_shared<bool>(false);
-        m_thread = QThread::create([execucao = m_execucao, dono = dm.release(), selecao, erro, enviado] {
-            std::unique_ptr<TdmGestaoFiscal> dm(dono);
-            try {
-                dm->UsaSelecao(selecao);
-                *enviado = dm->EnviaJson();
-            } catch (const std::exception& e) {
-                *erro = QString::fromUtf8(e.what());
-            } catch (...) {
-                *erro = Q("Erro desconhecido");
-            }
-            execucao->Libera(dm);
-        });
-        m_thread->setObjectName(Q("EnvioGestaoFiscal"));
-        connect(m_thread, &QThread::finished, this, [this, erro, enviado] { FimExecucao(*erro, *enviado); });
-        m_thread->start();
+        const bool apenasJson = dm->FckApenasJson;
+        m_execucao.Inicia<TdmGestaoFiscal>(
+            std::move(dm), Q("EnvioGestaoFiscal"), [selecao](TdmGestaoFiscal& dm) {
+                dm.UsaSelecao(selecao);
+                dm.EnviaJson();
+            },
+            [this, apenasJson](const QString& erro) { FimExecucao(erro, apenasJson); });
     } catch (const std::exception& e) {
-        Falha(QString::fromUtf8(e.what()));
+        Falha(TextoErro(e));
     }
 }
 
-void TfrmGestaoFiscal::FimExecucao(const QString& erro, bool)
+void TfrmGestaoFiscal::FimExecucao(const QString& erro, bool apenasJson)
 {
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-    m_execucao.reset();
     if (!erro.isEmpty()) {
         Falha(erro);
     } else {
-        MostraAba(m_apenasJson ? tsLog : tsJSON, false);
-        MostraAba(m_apenasJson ? tsJSON : tsLog, true, true);
+        MostraAba(apenasJson ? tsLog : tsJSON, false);
+        MostraAba(apenasJson ? tsJSON : tsLog, true, true);
         HabilitaEnvio(true);
     }
-    // Every queued update of the send has been shown (they came before its end).
-    m_execucaoTela.reset();
     // The list shows the report's state after the send (its ticks start again).
     try {
         if (dmGestaoFiscal->qryEnvio->Active()) {
@@ -342,12 +314,6 @@ void TfrmGestaoFiscal::FimExecucao(const QString& erro, bool)
         MensagemOK(QString::fromUtf8(e.what()), TMsgDlgType::mtError);
     }
     emit ExecucaoTerminou();
-    if (m_fecharAoTerminar) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    }
 }
 
 void TfrmGestaoFiscal::Falha(const QString& erro)
@@ -370,18 +336,14 @@ void TfrmGestaoFiscal::HabilitaEnvio(bool aHabilita)
 
 void TfrmGestaoFiscal::BtnFecharClick()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    FechaTela(this);
 }
 
 void TfrmGestaoFiscal::closeEvent(QCloseEvent* e)
 {
     if (Executando()) {
         e->ignore();
-        m_fecharAoTerminar = true;
-        m_execucao->Para();
+        m_execucao.PedeFechamento();
         return;
     }
     e->accept();

@@ -8,6 +8,8 @@
 // a worker thread with a data module of its own and its own database attachment, so the window
 // stays responsive. Closing the screen during a send stops it before its next step and closes the
 // screen when it has stopped.
+#include "reporting/core/ui/TelaControlador.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -20,12 +22,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QThread;
 class QToolButton;
-class TDialogosTela;
-class TExecucaoTela;
-template <class C>
-class TControladorAtivo;
 class TZOMPDBGridConsulta;
 class TdmGestaoFiscal;
 class TdmeTalvor;
@@ -77,7 +74,7 @@ protected:
 
 private:
     void TransfereParametros(TdmGestaoFiscal& dm);
-    void FimExecucao(const QString& erro, bool enviado);
+    void FimExecucao(const QString& erro, bool apenasJson);
     void Falha(const QString& erro);
     void MostraAba(QWidget* aba, bool visivel, bool ativa = false);
     void HabilitaEnvio(bool aHabilita);
@@ -85,11 +82,7 @@ private:
     QString LTipo;          // the entity's TABEMPRESA.TIPO as text
     int m_empresa = 0;      // the entity the look-up found
     bool m_mostrado = false;
-    bool m_fecharAoTerminar = false;
-    bool m_apenasJson = false;
     std::unique_ptr<TDialogosTela> m_dialogos;
-    // A send: what the worker reports through, its data module and thread.
-    std::unique_ptr<TExecucaoTela> m_execucaoTela;
-    std::shared_ptr<TControladorAtivo<TdmGestaoFiscal>> m_execucao;
-    QThread* m_thread = nullptr;
+    // A send on a worker thread.
+    TExecucaoEmCurso m_execucao{this};
 };

@@ -19,13 +19,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -132,12 +130,7 @@ TfrmPlanejamentoOrcamentario::TfrmPlanejamentoOrcamentario(QWidget* parent)
     m_envio->FMEMOLog = m_memoTela.get();
     m_envio->FMensagens = m_dialogosTela.get();
 
-    connect(BtnFechar, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(BtnFechar, &QPushButton::clicked, this, [this] { FechaTela(this); });
     connect(btnenviar, &QPushButton::clicked, this, [this] { ExecutaProtegido([this] { btnenviarClick(); }, this); });
     connect(ckAteModalidade, &QCheckBox::toggled, this, [this] { ExecutaProtegido([this] { ckAteModalidadeClick(); }, this); });
     connect(ckReplicaDesdobramento, &QCheckBox::toggled, this,
@@ -156,13 +149,8 @@ TfrmPlanejamentoOrcamentario::TfrmPlanejamentoOrcamentario(QWidget* parent)
 
 TfrmPlanejamentoOrcamentario::~TfrmPlanejamentoOrcamentario()
 {
-    if (m_thread) {
-        // The program ends during a run: it stops before its next record and no question waits.
-        m_execucaoAtiva->Para();
-        m_execucaoTela->Encerra();
-        m_thread->wait();
-        delete m_thread;
-    }
+    // The program ends during a run: it stops before its next record and no question waits.
+    m_execucao.Aguarda();
     gridEnvio->SetDataSet(nullptr);
     gridCancela->SetDataSet(nullptr);
 }
@@ -325,40 +313,18 @@ void TfrmPlanejamentoOrcamentario::btnenviarClick()
     // The run's controller, with an attachment of its own opened on the worker; the reason dialog
     // of the planning cancellations takes its caption in the title panel.
     auto execucao = std::make_unique<TEnvioPlanejamento>(TSessaoControlador::ConexaoDaSessao());
-    m_execucaoTela = std::make_unique<TExecucaoTela>(this, MEMOLog, MEMOJson, Progresso, lblProgresso, aba);
-    m_execucaoTela->Liga(*execucao);
-    m_execucaoTela->Dialogos().MotivoNoPainel(true);
+    m_execucao.Prepara(MEMOLog, MEMOJson, Progresso, lblProgresso, aba).Dialogos().MotivoNoPainel(true);
     execucao->FEmpresa = EdtEmpresa->text();
     execucao->FckApenasJson = ckApenasJson->isChecked();
     execucao->FckHomologacao = ckHomologacao->isChecked();
     const bool apenasJson = execucao->FckApenasJson;
-
-    m_execucaoAtiva = std::make_shared<TControladorAtivo<TEnvioPlanejamento>>(execucao.get());
-    auto erro = std::make_shared<QString>();
-    m_thread = QThread::create([ativa = m_execucaoAtiva, dono = execucao.release(), tipos, erro] {
-        std::unique_ptr<TEnvioPlanejamento> envio(dono);
-        try {
-            envio->Executa(tipos);
-        } catch (const std::exception& e) {
-            *erro = QString::fromUtf8(e.what());
-        } catch (...) {
-            *erro = Q("Erro desconhecido");
-        }
-        ativa->Libera(envio);
-    });
-    m_thread->setObjectName(Q("EnvioPlanejamento"));
-    connect(m_thread, &QThread::finished, this, [this, erro, apenasJson] { FimExecucao(*erro, apenasJson); });
-    m_thread->start();
+    m_execucao.Inicia<TEnvioPlanejamento>(
+        std::move(execucao), Q("EnvioPlanejamento"), [tipos](TEnvioPlanejamento& envio) { envio.Executa(tipos); },
+        [this, apenasJson](const QString& erro) { FimExecucao(erro, apenasJson); });
 }
 
 void TfrmPlanejamentoOrcamentario::FimExecucao(const QString& erro, bool apenasJson)
 {
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-    m_execucaoAtiva.reset();
-    // Every queued update of the run has been shown (they came before the end).
-    m_execucaoTela.reset();
     if (!erro.isEmpty()) {
         MensagemOK(Q("Erro ao enviar informações!\r\r") + erro, TMsgDlgType::mtError);
         MostraAba(tsLog, true, true);
@@ -371,25 +337,18 @@ void TfrmPlanejamentoOrcamentario::FimExecucao(const QString& erro, bool apenasJ
     btnenviar->setEnabled(true);
     Recontagem();
     emit ExecucaoTerminou();
-    if (m_fecharAoTerminar) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    }
 }
 
 void TfrmPlanejamentoOrcamentario::closeEvent(QCloseEvent* e)
 {
-    if (!m_thread) {
+    if (!m_execucao.Ativa()) {
         QWidget::closeEvent(e);
         return;
     }
     // A run goes on: it stops before its next record, questions answer "no", and the screen
     // closes when it has ended.
-    m_execucaoAtiva->Para();
-    m_execucaoTela->Encerra();
-    m_fecharAoTerminar = true;
+    m_execucao.Encerra();
+    m_execucao.PedeFechamento();
     e->ignore();
 }
 

@@ -7,6 +7,8 @@
 // progress bar and the dialogs through queued calls, so the window stays responsive; closing the
 // screen during a run stops it before its next record. The two budget options are kept on the
 // "Parametrizações de Envio" page.
+#include "reporting/core/ui/TelaControlador.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -20,15 +22,9 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QThread;
 class QToolButton;
-class TDialogosTela;
 class TEnvioPlanejamento;
-class TExecucaoTela;
-class TMemoTela;
 class TZOMPDBGridConsulta;
-template <class C>
-class TControladorAtivo;
 
 class TfrmPlanejamentoOrcamentario : public QWidget {
     Q_OBJECT
@@ -64,7 +60,7 @@ public:
     // The screen's own controller (main thread): lists, counts, options, repairs, look-ups.
     TEnvioPlanejamento& Envio() { return *m_envio; }
     // A send or cancel run is going on.
-    bool Executando() const { return m_thread != nullptr; }
+    bool Executando() const { return m_execucao.Ativa(); }
     // Whether a page's tab is shown.
     bool AbaVisivel(QWidget* aba) const;
 
@@ -95,11 +91,8 @@ private:
     // The screen's side of its own controller (log page, messages), on the screen's thread.
     std::unique_ptr<TMemoTela> m_memoTela;
     std::unique_ptr<TDialogosTela> m_dialogosTela;
-    // The screen's side of a run, through the bridge to the run's thread, and the run's controller.
-    std::unique_ptr<TExecucaoTela> m_execucaoTela;
-    std::shared_ptr<TControladorAtivo<TEnvioPlanejamento>> m_execucaoAtiva;
-    QThread* m_thread = nullptr;
+    // A run on a worker thread.
+    TExecucaoEmCurso m_execucao{this};
     bool m_mostrada = false;
     bool m_abrindoModulo = false; // LAbrindoModulo: the options are being loaded
-    bool m_fecharAoTerminar = false;
 };

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 QPointer<TFrmAguarde> FrmAguarde;
@@ -104,6 +105,9 @@ void TFrmAguarde::closeEvent(QCloseEvent* e)
 
 void MostraCarregando(bool Visible, const QString& Titulo, int Parte, int Total, int SizeLabel1)
 {
+    // The window lives on the GUI thread; a run on a worker shows its own progress instead.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
     if (!Visible) {
         delete FrmAguarde.data();
         FrmAguarde = nullptr;

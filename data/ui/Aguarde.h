@@ -27,7 +27,8 @@ private:
 // The instance ShowCarregando works on; empty while no wait window exists.
 extern QPointer<TFrmAguarde> FrmAguarde;
 
-// Shows, updates or hides the wait window (the hook installed as Tdm::TelaCarregando).
+// Shows, updates or hides the wait window (the hook installed as Tdm::TelaCarregando); called off
+// the GUI thread, it does nothing.
 void MostraCarregando(bool Visible, const QString& Titulo, int Parte, int Total, int SizeLabel1);
 
 class TfrmAguardeVista : public QWidget {

@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QTableView>
+#include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST(Mensagens, PerguntaDevolveOBotaoComOPadraoPedido)
 {
@@ -208,6 +211,20 @@ TEST(Aguarde, MostraCarregandoContadorEGauge)
     MostraCarregando(true, QStringLiteral("De novo"), 0, 0, 12);
     ASSERT_TRUE(FrmAguarde);
     EXPECT_EQ(FrmAguarde->Label1->text(), QStringLiteral("De novo"));
+    MostraCarregando(false, QString(), 0, 0, 12);
+
+    // A run on a worker thread (marking a record) neither makes nor removes the window.
+    auto numaThread = [](bool visivel) {
+        std::unique_ptr<QThread> t(QThread::create([visivel] { MostraCarregando(visivel, QStringLiteral("Aguarde..."), 0, 0, 12); }));
+        t->start();
+        t->wait();
+    };
+    numaThread(true);
+    EXPECT_FALSE(FrmAguarde);
+    MostraCarregando(true, QStringLiteral("Aqui"), 0, 0, 12);
+    numaThread(false);
+    ASSERT_TRUE(FrmAguarde);
+    EXPECT_EQ(FrmAguarde->Label1->text(), QStringLiteral("Aqui"));
     MostraCarregando(false, QString(), 0, 0, 12);
 }
 

@@ -15,6 +15,7 @@
 #include "reporting/atos/ui/SelecaoAtos.h"
 #include "reporting/core/DmeTalvor.h"
 #include "reporting/core/TextosEnvio.h"
+#include "reporting/core/ui/PartesTela.h"
 #include "reporting/core/ui/TelaControlador.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
 
@@ -108,31 +109,17 @@ void TfrmAtosJuridicos::MontaTela()
 
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    auto pagina = [this](const QString& nome, const QString& caption) {
-        auto* p = new QWidget(RzPageControl1);
-        p->setObjectName(nome);
-        new QVBoxLayout(p);
-        RzPageControl1->addTab(p, caption);
-        return p;
-    };
-    auto memo = [](QWidget* aba, const QString& nome) {
-        auto* m = new QPlainTextEdit(aba);
-        m->setObjectName(nome);
-        m->setReadOnly(true);
-        aba->layout()->addWidget(m);
-        return m;
-    };
-    tsEnvia = pagina(QStringLiteral("tsEnvia"), QStringLiteral("Dados para envio"));
+    tsEnvia = CriaPagina(RzPageControl1, QStringLiteral("tsEnvia"), QStringLiteral("Dados para envio"));
     gridEnvio = CriaGradeTipos(tsEnvia, QStringLiteral("gridEnvio"), false);
-    tsCancela = pagina(QStringLiteral("tsCancela"), QStringLiteral("Cancelar Dados Enviados"));
+    tsCancela = CriaPagina(RzPageControl1, QStringLiteral("tsCancela"), QStringLiteral("Cancelar Dados Enviados"));
     gridCancela = CriaGradeTipos(tsCancela, QStringLiteral("gridCancela"), true);
-    tsJson = pagina(QStringLiteral("tsJson"), QStringLiteral("Analise(Json)"));
-    MEMOJson = memo(tsJson, QStringLiteral("MEMOJson"));
+    tsJson = CriaPagina(RzPageControl1, QStringLiteral("tsJson"), QStringLiteral("Analise(Json)"));
+    MEMOJson = CriaMemo(tsJson, QStringLiteral("MEMOJson"));
     MEMOJson->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tsLog = pagina(QStringLiteral("tsLog"), QStringLiteral("Log de Envio"));
-    MEMOLog = memo(tsLog, QStringLiteral("MEMOLog"));
-    tsVerificacoes = pagina(QStringLiteral("tsVerificacoes"), QStringLiteral("Verificações Iniciais"));
-    memoVerifica = memo(tsVerificacoes, QStringLiteral("memoVerifica"));
+    tsLog = CriaPagina(RzPageControl1, QStringLiteral("tsLog"), QStringLiteral("Log de Envio"));
+    MEMOLog = CriaMemo(tsLog, QStringLiteral("MEMOLog"));
+    tsVerificacoes = CriaPagina(RzPageControl1, QStringLiteral("tsVerificacoes"), QStringLiteral("Verificações Iniciais"));
+    memoVerifica = CriaMemo(tsVerificacoes, QStringLiteral("memoVerifica"));
     layout->addWidget(RzPageControl1, 1);
 
     lblProgresso = new QLabel(QStringLiteral("Progresso Geral de Criação dos Arquivos de Envio ao Tribunal de Contas"), this);
@@ -170,17 +157,13 @@ TZOMPDBGridConsulta* TfrmAtosJuridicos::CriaGradeTipos(QWidget* aba, const QStri
     g->setObjectName(nome);
     // Odd rows (239, 239, 230), even rows (247, 247, 239); the focus and current line keep the
     // grid's own (247, 222, 156).
-    g->CorImpar = QColor(239, 239, 230);
-    g->CorPar = QColor(247, 247, 239);
+    ListraGrade(g);
     g->Modelo()->SetColunas({{QStringLiteral("ENVIAR"), QString()},
                              {QStringLiteral("TIPO"), QStringLiteral("Registro")},
                              {kVisualizar, QStringLiteral("Selecionar Registros")},
                              {QStringLiteral("QTDENVIAR"), QStringLiteral("Qtd. Selecionada")},
                              {QStringLiteral("QTDENVIADO"), QStringLiteral("Qtd. Enviado")},
                              {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição Envio")}});
-    g->SetCampoCK(QStringLiteral("ENVIAR"));
-    g->SetCheckBox(true);
-    g->CampoCKEditar = true;
     g->setColumnWidth(0, 23);
     g->setColumnWidth(1, 321);
     g->setColumnWidth(2, 115);
@@ -191,12 +174,7 @@ TZOMPDBGridConsulta* TfrmAtosJuridicos::CriaGradeTipos(QWidget* aba, const QStri
     else
         g->horizontalHeader()->setStretchLastSection(true); // the description takes the rest
     g->OnDrawColumnCell = [g](QPainter* p, const QRect& r, int coluna, Field* campo, const QStyleOptionViewItem& opt) {
-        if (!campo || campo->FieldName() != kVisualizar)
-            return;
-        const QModelIndex i = g->Modelo()->index(g->indexAt(r.center()).row(), coluna);
-        DesenhaImagemGrid(p, r, campo->FieldName(),
-                          g->CorDaCelula(i, opt.state & (QStyle::State_Selected | QStyle::State_HasFocus)), kImagemPesquisa,
-                          imgGeral(), kVisualizar);
+        DesenhaVisualizar(g, p, r, coluna, campo, opt);
     };
     connect(g, &QTableView::clicked, this, [this, g](const QModelIndex& i) {
         const Field* f = g->Modelo()->CampoDaColuna(i.column());
@@ -209,14 +187,12 @@ TZOMPDBGridConsulta* TfrmAtosJuridicos::CriaGradeTipos(QWidget* aba, const QStri
 
 bool TfrmAtosJuridicos::AbaVisivel(QWidget* aba) const
 {
-    return RzPageControl1->isTabVisible(RzPageControl1->indexOf(aba));
+    return ::AbaVisivel(RzPageControl1, aba);
 }
 
 void TfrmAtosJuridicos::MostraAba(QWidget* aba, bool visivel, bool frente)
 {
-    RzPageControl1->setTabVisible(RzPageControl1->indexOf(aba), visivel);
-    if (visivel && frente)
-        RzPageControl1->setCurrentWidget(aba);
+    ::MostraAba(RzPageControl1, aba, visivel, frente);
 }
 
 void TfrmAtosJuridicos::showEvent(QShowEvent* e)

@@ -13,6 +13,7 @@
 #include "reporting/contabil/ui/SelecaoContabil.h"
 #include "reporting/contabil/ui/SituacaoContabil.h"
 #include "reporting/core/TextosEnvio.h"
+#include "reporting/core/ui/PartesTela.h"
 #include "reporting/core/ui/TelaControlador.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
 
@@ -129,33 +130,19 @@ void TfrmRegistrosContabeis::MontaTela()
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(Q("PageControl"));
-    auto pagina = [this](const QString& nome, const QString& caption) {
-        auto* p = new QWidget(PageControl);
-        p->setObjectName(nome);
-        new QVBoxLayout(p);
-        PageControl->addTab(p, caption);
-        return p;
-    };
-    auto memo = [](QWidget* aba, const QString& nome) {
-        auto* m = new QPlainTextEdit(aba);
-        m->setObjectName(nome);
-        m->setReadOnly(true);
-        aba->layout()->addWidget(m);
-        return m;
-    };
     auto legenda = [](QWidget* aba) {
         auto* l = new QLabel(Q("Já foi enviado"), aba);
         l->setStyleSheet(Q("color: rgb(0, 128, 0); font-weight: bold; font-style: italic;"));
         aba->layout()->addWidget(l);
     };
-    tsAuxEnvio = pagina(Q("tsAuxEnvio"), Q("Dados Aux para Envio"));
+    tsAuxEnvio = CriaPagina(PageControl, Q("tsAuxEnvio"), Q("Dados Aux para Envio"));
     GridEnvioAux = CriaGrade(tsAuxEnvio, Q("GridEnvioAux"), true);
     GridEnvioAux->Modelo()->SetColunas(
         {{Q("ENVIAR"), QString()}, {Q("TIPO"), Q("Registro")}, {kVisualizar, Q("Selecionar Registros")}});
-    tsEnvia = pagina(Q("tsEnvia"), Q("Dados para envio"));
+    tsEnvia = CriaPagina(PageControl, Q("tsEnvia"), Q("Dados para envio"));
     gridEnvio = CriaGrade(tsEnvia, Q("gridEnvio"), false);
     legenda(tsEnvia);
-    tsCancela = pagina(Q("tsCancela"), Q("Cancelar Dados Enviados"));
+    tsCancela = CriaPagina(PageControl, Q("tsCancela"), Q("Cancelar Dados Enviados"));
     gridCancela = CriaGrade(tsCancela, Q("gridCancela"), false);
     legenda(tsCancela);
     for (TZOMPDBGridConsulta* g : {gridEnvio, gridCancela})
@@ -163,7 +150,7 @@ void TfrmRegistrosContabeis::MontaTela()
                                  {Q("TIPO"), Q("Registro")},
                                  {Q("LIBERADO"), Q("Liberado para envio")},
                                  {kVisualizar, Q("Informações armazenadas")}});
-    tsParcial = pagina(Q("tsParcial"), Q("Dados Para envio(Parcial)"));
+    tsParcial = CriaPagina(PageControl, Q("tsParcial"), Q("Dados Para envio(Parcial)"));
     gridParcial = CriaGrade(tsParcial, Q("gridParcial"), false);
     gridParcial->SetCheckBox(false);
     gridParcial->SetCampoCK(QString());
@@ -175,10 +162,10 @@ void TfrmRegistrosContabeis::MontaTela()
                                        {Q("LIBERADO"), Q("Liberado para envio")},
                                        {Q("VISUALIZA"), Q("Informações armazenadas")},
                                        {Q("CHAVE_CONTABIL"), Q("Chave do Pacote")}});
-    tsJSON = pagina(Q("tsJSON"), Q("Analise(Json)"));
-    MEMOJson = memo(tsJSON, Q("MEMOJson"));
-    tsLog = pagina(Q("tsLog"), Q("Log de Envio"));
-    MEMOLog = memo(tsLog, Q("MEMOLog"));
+    tsJSON = CriaPagina(PageControl, Q("tsJSON"), Q("Analise(Json)"));
+    MEMOJson = CriaMemo(tsJSON, Q("MEMOJson"));
+    tsLog = CriaPagina(PageControl, Q("tsLog"), Q("Log de Envio"));
+    MEMOLog = CriaMemo(tsLog, Q("MEMOLog"));
     layout->addWidget(PageControl, 1);
 
     auto* rodape = new QHBoxLayout;
@@ -213,23 +200,18 @@ TZOMPDBGridConsulta* TfrmRegistrosContabeis::CriaGrade(QWidget* aba, const QStri
 {
     auto* g = new TZOMPDBGridConsulta(aba);
     g->setObjectName(nome);
-    g->CorImpar = QColor(239, 239, 230);
-    g->CorPar = QColor(247, 247, 239);
-    g->SetCampoCK(Q("ENVIAR"));
-    g->SetCheckBox(true);
-    g->CampoCKEditar = true;
+    ListraGrade(g);
     g->OnDrawColumnCell = [g, comSelecao](QPainter* p, const QRect& r, int coluna, Field* campo,
                                           const QStyleOptionViewItem& opt) {
         const int linha = g->indexAt(r.center()).row();
         if (linha < 0)
             return;
-        const QModelIndex i = g->Modelo()->index(linha, coluna);
-        const QColor fundo = g->CorDaCelula(i, opt.state & (QStyle::State_Selected | QStyle::State_HasFocus));
         if (comSelecao) {
-            if (campo && campo->FieldName() == kVisualizar)
-                DesenhaImagemGrid(p, r, campo->FieldName(), fundo, kImagemPesquisa, imgGeral(), kVisualizar);
+            DesenhaVisualizar(g, p, r, coluna, campo, opt);
             return;
         }
+        const QModelIndex i = g->Modelo()->index(linha, coluna);
+        const QColor fundo = g->CorDaCelula(i, opt.state & (QStyle::State_Selected | QStyle::State_HasFocus));
         // A package already sent: its text in green.
         const QString enviado = TDataSetModel::Texto(g->Modelo()->ValorCampo(linha, kVisualizar));
         if (enviado != u"Sim" || !campo || campo->FieldName() == u"ENVIAR")
@@ -245,14 +227,12 @@ TZOMPDBGridConsulta* TfrmRegistrosContabeis::CriaGrade(QWidget* aba, const QStri
 
 bool TfrmRegistrosContabeis::AbaVisivel(QWidget* aba) const
 {
-    return PageControl->isTabVisible(PageControl->indexOf(aba));
+    return ::AbaVisivel(PageControl, aba);
 }
 
 void TfrmRegistrosContabeis::MostraAba(QWidget* aba, bool visivel, bool frente)
 {
-    PageControl->setTabVisible(PageControl->indexOf(aba), visivel);
-    if (visivel && frente)
-        PageControl->setCurrentWidget(aba);
+    ::MostraAba(PageControl, aba, visivel, frente);
 }
 
 void TfrmRegistrosContabeis::showEvent(QShowEvent* e)

@@ -14,6 +14,7 @@
 #include "platform/ui/Paineis.h"
 #include "platform/ui/ZOMPDBGrid.h"
 #include "reporting/core/DmeTalvor.h"
+#include "reporting/core/ui/PartesTela.h"
 #include "reporting/core/ui/TelaControlador.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/execucao/DmExecucaoApoio.h"
@@ -140,32 +141,18 @@ void TfrmExecucaoOrcamentaria::MontaTela()
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    auto pagina = [this](const QString& nome, const QString& caption) {
-        auto* p = new QWidget(PageControl);
-        p->setObjectName(nome);
-        new QVBoxLayout(p);
-        PageControl->addTab(p, caption);
-        return p;
-    };
-    auto memo = [](QWidget* aba, const QString& nome) {
-        auto* m = new QPlainTextEdit(aba);
-        m->setObjectName(nome);
-        m->setReadOnly(true);
-        aba->layout()->addWidget(m);
-        return m;
-    };
-    tsEnvia = pagina(QStringLiteral("tsEnvia"), QStringLiteral("Dados para envio"));
+    tsEnvia = CriaPagina(PageControl, QStringLiteral("tsEnvia"), QStringLiteral("Dados para envio"));
     gridEnvio = CriaGradeTipos(tsEnvia, QStringLiteral("gridEnvio"));
-    tsAjuste = pagina(QStringLiteral("tsAjuste"), QStringLiteral("Ajuste de Dados Enviados"));
+    tsAjuste = CriaPagina(PageControl, QStringLiteral("tsAjuste"), QStringLiteral("Ajuste de Dados Enviados"));
     gridAjusta = CriaGradeTipos(tsAjuste, QStringLiteral("gridAjusta"));
-    tsCancela = pagina(QStringLiteral("tsCancela"), QStringLiteral("Cancelar Dados Enviados"));
+    tsCancela = CriaPagina(PageControl, QStringLiteral("tsCancela"), QStringLiteral("Cancelar Dados Enviados"));
     gridCancela = CriaGradeTipos(tsCancela, QStringLiteral("gridCancela"));
-    tsJson = pagina(QStringLiteral("tsJson"), QStringLiteral("Analise(Json)"));
-    MEMOJson = memo(tsJson, QStringLiteral("MEMOJson"));
-    tsLog = pagina(QStringLiteral("tsLog"), QStringLiteral("Log de Envio"));
-    MEMOLog = memo(tsLog, QStringLiteral("MEMOLog"));
-    tsVerificacoes = pagina(QStringLiteral("tsVerificacoes"), QStringLiteral("Verificações Iniciais"));
-    memoVerifica = memo(tsVerificacoes, QStringLiteral("memoVerifica"));
+    tsJson = CriaPagina(PageControl, QStringLiteral("tsJson"), QStringLiteral("Analise(Json)"));
+    MEMOJson = CriaMemo(tsJson, QStringLiteral("MEMOJson"));
+    tsLog = CriaPagina(PageControl, QStringLiteral("tsLog"), QStringLiteral("Log de Envio"));
+    MEMOLog = CriaMemo(tsLog, QStringLiteral("MEMOLog"));
+    tsVerificacoes = CriaPagina(PageControl, QStringLiteral("tsVerificacoes"), QStringLiteral("Verificações Iniciais"));
+    memoVerifica = CriaMemo(tsVerificacoes, QStringLiteral("memoVerifica"));
     btnLimparLog = CriaBotao(tsVerificacoes, QStringLiteral("btnLimparLog"), QStringLiteral("Limpar Log"));
     btnImprimirLog = CriaBotao(tsVerificacoes, QStringLiteral("btnImprimirLog"), QStringLiteral("&Imprimir Log"));
     static_cast<QVBoxLayout*>(tsVerificacoes->layout())->addLayout(LinhaBotoes({btnLimparLog, btnImprimirLog}));
@@ -205,24 +192,15 @@ TZOMPDBGridConsulta* TfrmExecucaoOrcamentaria::CriaGradeTipos(QWidget* aba, cons
     auto* g = new TZOMPDBGridConsulta(aba);
     g->setObjectName(nome);
     // Striped like the group look-up: odd (239, 239, 230), even (247, 247, 239).
-    g->CorImpar = QColor(239, 239, 230);
-    g->CorPar = QColor(247, 247, 239);
+    ListraGrade(g);
     g->Modelo()->SetColunas({{QStringLiteral("ENVIAR"), QString()},
                              {QStringLiteral("TIPO"), QStringLiteral("Registro")},
                              {kVisualizar, QStringLiteral("Selecionar Registros")}});
-    g->SetCampoCK(QStringLiteral("ENVIAR"));
-    g->SetCheckBox(true);
-    g->CampoCKEditar = true;
     g->setColumnWidth(0, 23);
     g->setColumnWidth(1, 320);
     g->setColumnWidth(2, 130);
     g->OnDrawColumnCell = [g](QPainter* p, const QRect& r, int coluna, Field* campo, const QStyleOptionViewItem& opt) {
-        if (!campo || campo->FieldName() != kVisualizar)
-            return;
-        const QModelIndex i = g->Modelo()->index(g->indexAt(r.center()).row(), coluna);
-        DesenhaImagemGrid(p, r, campo->FieldName(),
-                          g->CorDaCelula(i, opt.state & (QStyle::State_Selected | QStyle::State_HasFocus)), kImagemPesquisa,
-                          imgGeral(), kVisualizar);
+        DesenhaVisualizar(g, p, r, coluna, campo, opt);
     };
     connect(g, &QTableView::clicked, this, [this, g](const QModelIndex& i) {
         const Field* f = g->Modelo()->CampoDaColuna(i.column());
@@ -235,14 +213,12 @@ TZOMPDBGridConsulta* TfrmExecucaoOrcamentaria::CriaGradeTipos(QWidget* aba, cons
 
 bool TfrmExecucaoOrcamentaria::AbaVisivel(QWidget* aba) const
 {
-    return PageControl->isTabVisible(PageControl->indexOf(aba));
+    return ::AbaVisivel(PageControl, aba);
 }
 
 void TfrmExecucaoOrcamentaria::MostraAba(QWidget* aba, bool visivel, bool frente)
 {
-    PageControl->setTabVisible(PageControl->indexOf(aba), visivel);
-    if (visivel && frente)
-        PageControl->setCurrentWidget(aba);
+    ::MostraAba(PageControl, aba, visivel, frente);
 }
 
 bool TfrmExecucaoOrcamentaria::DataPreenchida(const TEvDateEdit* d) const

@@ -9,6 +9,7 @@
 #include "platform/ui/ZOMPDBGrid.h"
 #include "reporting/core/DmeTalvor.h"
 #include "reporting/core/TextosEnvio.h"
+#include "reporting/core/ui/PartesTela.h"
 #include "reporting/core/ui/TelaControlador.h"
 #include "reporting/planejamento/DmGestaoFiscal.h"
 
@@ -38,18 +39,13 @@ const QString kProgressoRepouso = Q("Progresso Geral de Criação dos Arquivos d
 TZOMPDBGridConsulta* CriaGrade(QWidget* aba, const QString& nome, const QString& campoCK, const QString& situacao,
                                const QString& titulo)
 {
-    auto* l = new QVBoxLayout(aba);
     auto* g = new TZOMPDBGridConsulta(aba);
     g->setObjectName(nome);
     g->Modelo()->SetColunas({{campoCK, Q("   ")}, {Q("TIPO"), Q("Registro")}, {situacao, titulo}});
-    g->SetCampoCK(campoCK);
-    g->SetCheckBox(true);
-    g->CampoCKEditar = true;
     // Rows striped by record number, the selected or focused cell highlighted.
-    g->CorImpar = QColor(239, 239, 230);
-    g->CorPar = QColor(247, 247, 239);
+    ListraGrade(g, campoCK);
     g->CorFoco = QColor(247, 222, 156);
-    l->addWidget(g);
+    aba->layout()->addWidget(g);
     return g;
 }
 } // namespace
@@ -95,28 +91,14 @@ TfrmGestaoFiscal::TfrmGestaoFiscal(QWidget* parent)
 
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(Q("RzPageControl1"));
-    const auto aba = [this](const QString& nome, const QString& titulo) {
-        auto* w = new QWidget(RzPageControl1);
-        w->setObjectName(nome);
-        RzPageControl1->addTab(w, titulo);
-        return w;
-    };
-    tsEnvia = aba(Q("tsEnvia"), Q("Dados para envio"));
-    tsCancela = aba(Q("tsCancela"), Q("Cancela Dados Enviados"));
-    tsJSON = aba(Q("tsJSON"), Q("Analise(Json)"));
-    tsLog = aba(Q("tsLog"), Q("Log de Envio"));
+    tsEnvia = CriaPagina(RzPageControl1, Q("tsEnvia"), Q("Dados para envio"));
+    tsCancela = CriaPagina(RzPageControl1, Q("tsCancela"), Q("Cancela Dados Enviados"));
+    tsJSON = CriaPagina(RzPageControl1, Q("tsJSON"), Q("Analise(Json)"));
+    tsLog = CriaPagina(RzPageControl1, Q("tsLog"), Q("Log de Envio"));
     gridEnvio = CriaGrade(tsEnvia, Q("gridEnvio"), Q("ENVIAR"), Q("ENVIOU"), Q("Enviou"));
     gridCancela = CriaGrade(tsCancela, Q("gridCancela"), Q("CANCELAR"), Q("CANCELOU"), Q("Cancelou"));
-    const auto memo = [](QWidget* pagina, const QString& nome) {
-        auto* l = new QVBoxLayout(pagina);
-        auto* m = new QPlainTextEdit(pagina);
-        m->setObjectName(nome);
-        m->setReadOnly(true);
-        l->addWidget(m);
-        return m;
-    };
-    MEMOJson = memo(tsJSON, Q("MEMOJson"));
-    MEMOLog = memo(tsLog, Q("MEMOLog"));
+    MEMOJson = CriaMemo(tsJSON, Q("MEMOJson"));
+    MEMOLog = CriaMemo(tsLog, Q("MEMOLog"));
     layout->addWidget(RzPageControl1, 1);
 
     ckApenasJson = new QCheckBox(Q("Gerar Json somente para análise"), this);
@@ -196,10 +178,7 @@ bool TfrmGestaoFiscal::eventFilter(QObject* o, QEvent* e)
 
 void TfrmGestaoFiscal::MostraAba(QWidget* aba, bool visivel, bool ativa)
 {
-    const int i = RzPageControl1->indexOf(aba);
-    RzPageControl1->setTabVisible(i, visivel);
-    if (ativa)
-        RzPageControl1->setCurrentIndex(i);
+    ::MostraAba(RzPageControl1, aba, visivel, ativa);
 }
 
 void TfrmGestaoFiscal::EdtEmpresaExit()

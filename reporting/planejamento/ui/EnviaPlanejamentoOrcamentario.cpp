@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ZOMPDBGrid.h"
 #include "reporting/core/SessaoControlador.h"
+#include "reporting/core/ui/PartesTela.h"
 #include "reporting/core/ui/TelaControlador.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/planejamento/EnvioPlanejamento.h"
@@ -70,29 +71,15 @@ TfrmPlanejamentoOrcamentario::TfrmPlanejamentoOrcamentario(QWidget* parent)
 
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(Q("RzPageControl1"));
-    const auto pagina = [this](const char* nome, const QString& caption) {
-        auto* p = new QWidget(RzPageControl1);
-        p->setObjectName(QLatin1String(nome));
-        new QVBoxLayout(p);
-        RzPageControl1->addTab(p, caption);
-        return p;
-    };
-    tsEnvia = pagina("tsEnvia", Q("Dados para Envio"));
-    tsCancela = pagina("tsCancela", Q("Cancelar Dados Enviados"));
-    tsJSON = pagina("tsJSON", Q("Analise(Json)"));
-    tsLog = pagina("tsLog", Q("Log de Envio"));
-    tsParam = pagina("tsParam", Q("Parametrizações de Envio"));
+    tsEnvia = CriaPagina(RzPageControl1, Q("tsEnvia"), Q("Dados para Envio"));
+    tsCancela = CriaPagina(RzPageControl1, Q("tsCancela"), Q("Cancelar Dados Enviados"));
+    tsJSON = CriaPagina(RzPageControl1, Q("tsJSON"), Q("Analise(Json)"));
+    tsLog = CriaPagina(RzPageControl1, Q("tsLog"), Q("Log de Envio"));
+    tsParam = CriaPagina(RzPageControl1, Q("tsParam"), Q("Parametrizações de Envio"));
     gridEnvio = CriaGrade(tsEnvia, Q("gridEnvio"), false);
     gridCancela = CriaGrade(tsCancela, Q("gridCancela"), true);
-    const auto memo = [](QWidget* aba, const char* nome) {
-        auto* m = new QPlainTextEdit(aba);
-        m->setObjectName(QLatin1String(nome));
-        m->setReadOnly(true);
-        aba->layout()->addWidget(m);
-        return m;
-    };
-    MEMOJson = memo(tsJSON, "MEMOJson");
-    MEMOLog = memo(tsLog, "MEMOLog");
+    MEMOJson = CriaMemo(tsJSON, Q("MEMOJson"));
+    MEMOLog = CriaMemo(tsLog, Q("MEMOLog"));
     ckAteModalidade = new QCheckBox(Q("Enviar Fichas de despesa do orçamento até a Modalidade"), tsParam);
     ckAteModalidade->setObjectName(Q("ckAteModalidade"));
     ckReplicaDesdobramento = new QCheckBox(Q("Replicar Ação no Codigo Desdobramento"), tsParam);
@@ -159,8 +146,7 @@ TZOMPDBGridConsulta* TfrmPlanejamentoOrcamentario::CriaGrade(QWidget* aba, const
 {
     auto* g = new TZOMPDBGridConsulta(aba);
     g->setObjectName(nome);
-    g->CorImpar = QColor(239, 239, 230);
-    g->CorPar = QColor(247, 247, 239);
+    ListraGrade(g);
     g->CorFoco = QColor(247, 222, 156);
     g->Modelo()->SetColunas({{Q("ENVIAR"), Q("Enviar")},
                              {Q("TIPO"), Q("Registro")},
@@ -168,19 +154,11 @@ TZOMPDBGridConsulta* TfrmPlanejamentoOrcamentario::CriaGrade(QWidget* aba, const
                              {cancela ? Q("QTDCANCELAR") : Q("QTDENVIAR"), cancela ? Q("Qtd. Selecinoada") : Q("Qtd. Selecionada")},
                              {cancela ? Q("QTDCANCELADO") : Q("QTDENVIADO"), cancela ? Q("Qtd. Cancelada") : Q("Qtd. Enviado")},
                              {Q("DESCRICAO"), Q("Descrição Envio")}});
-    g->SetCampoCK(Q("ENVIAR"));
-    g->SetCheckBox(true);
-    g->CampoCKEditar = true;
     g->setColumnWidth(0, 50);
     g->setColumnWidth(1, 300);
     g->setColumnWidth(2, 130);
     g->OnDrawColumnCell = [g](QPainter* p, const QRect& r, int coluna, Field* campo, const QStyleOptionViewItem& opt) {
-        if (!campo || campo->FieldName() != kVisualizar)
-            return;
-        const QModelIndex i = g->Modelo()->index(g->indexAt(r.center()).row(), coluna);
-        DesenhaImagemGrid(p, r, campo->FieldName(),
-                          g->CorDaCelula(i, opt.state & (QStyle::State_Selected | QStyle::State_HasFocus)), kImagemPesquisa,
-                          imgGeral(), kVisualizar);
+        DesenhaVisualizar(g, p, r, coluna, campo, opt);
     };
     connect(g, &QTableView::clicked, this,
             [this, g](const QModelIndex& i) { ExecutaProtegido([this, g, i] { gridCellClick(g, i); }, this); });
@@ -190,14 +168,12 @@ TZOMPDBGridConsulta* TfrmPlanejamentoOrcamentario::CriaGrade(QWidget* aba, const
 
 bool TfrmPlanejamentoOrcamentario::AbaVisivel(QWidget* aba) const
 {
-    return RzPageControl1->isTabVisible(RzPageControl1->indexOf(aba));
+    return ::AbaVisivel(RzPageControl1, aba);
 }
 
 void TfrmPlanejamentoOrcamentario::MostraAba(QWidget* aba, bool visivel, bool frente)
 {
-    RzPageControl1->setTabVisible(RzPageControl1->indexOf(aba), visivel);
-    if (visivel && frente)
-        RzPageControl1->setCurrentWidget(aba);
+    ::MostraAba(RzPageControl1, aba, visivel, frente);
 }
 
 void TfrmPlanejamentoOrcamentario::showEvent(QShowEvent* e)

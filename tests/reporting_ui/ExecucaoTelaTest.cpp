@@ -436,7 +436,7 @@ TEST(TelaExecucao, FalhaDoEnvioMostraOErroOLogEABarra)
     params.database = QStringLiteral("/nao/existe/velmorask.fdb");
     const auto restaura = qScopeGuard([&] { params.database = banco; });
     QString erro;
-    RespondeMensagem(QMessageBox::Ok, &erro);
+    RespondeMensagem(QMessageBox::Ok, &erro, nullptr, nullptr, 30000); // the box comes at the worker's end
     t.Envia();
     const QString inicio = QStringLiteral("Erro ao enviar informações!\n\n");
     EXPECT_TRUE(erro.startsWith(inicio)) << erro.toStdString();

@@ -1,39 +1,27 @@
 #pragma once
-// What the accounting tests share: an installation folder with the court's base URLs and the
-// representative, an accounting database made from the fixtures of the area (client MS 2025, the
-// ledger of January and December of entity 1, bank accounts, debts), the court double, the client
-// record of the exercise, the rules service of the client's state over the chart-of-accounts
-// database, and helpers to grow a month and read the ledger back.
-#include "data/CadCli.h"
-#include "data/Instalacao.h"
-#include "data/Interposers.h"
+// What the accounting tests share: the environment of tests that send court documents
+// (tests/support/AmbienteEnvio.h) with an accounting database made from the fixtures of the area
+// (client MS 2025, the ledger of January and December of entity 1, bank accounts, debts), the
+// homologation service under "/homolog" of the court double, the rules service of the client's
+// state over the chart-of-accounts database, and helpers to grow a month and read the ledger back.
 #include "pcasp/TPCASP.h"
 #include "pcasp/TPCASPDataZOMP.h"
 #include "reporting/contabil/EtalvorJsonRegistrosContabeisParcial.h"
-#include "reporting/core/EtalvorJsonPadrao.h"
-#include "tests/doubles/court/CourtDouble.h"
 #include "tests/reporting_contabil/MesContabil.h"
-#include "tests/support/InstalacaoTeste.h"
+#include "tests/support/AmbienteEnvio.h"
 #include "tests/support/PlanoDeContasTeste.h"
-#include "tests/support/TestDatabase.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace contabil_teste {
 
-inline const QString kRepresentante = QStringLiteral("12345678000199");
-inline const QString kSenhaRepresentante = QStringLiteral("Repr3sent@nte");
-inline const QString kCodigoUg = QStringLiteral("0101");
-inline const QString kToken = QStringLiteral("amb-prod-0101");
+using envio_teste::kCodigoUg;
+using envio_teste::kRepresentante;
+using envio_teste::kSenhaRepresentante;
+using envio_teste::kToken;
 
 inline QStringList ScriptsContabil()
 {
@@ -46,42 +34,29 @@ inline QStringList ScriptsContabil()
     return scripts;
 }
 
-class Ambiente {
+inline envio_teste::Opcoes OpcoesContabil()
+{
+    envio_teste::Opcoes o;
+    o.anoIni = QStringLiteral("2025");
+    o.caminhoHomologacao = QStringLiteral("/homolog");
+    o.tokenHomologacao = false;
+    return o;
+}
+
+class Ambiente : public envio_teste::Ambiente {
 public:
     explicit Ambiente(DbMode mode)
-        : db(mode, ScriptsContabil())
+        : envio_teste::Ambiente(mode, ScriptsContabil(), 2025, OpcoesContabil())
+        , cnxPlano(PlanoDeContasTeste(mode).connect())
     {
-        TZOMPEtalvorRequest::SetPausa([](int) {});
-        court.setRepresentante(kRepresentante, kSenhaRepresentante);
-        court.addEntidade(kCodigoUg, kToken);
-        court.start();
-        inst.escreveIni(QStringLiteral("[ZOMP]\nano=2025\nSO_Servidor=LINUX\nCaminho_Base_Dados=") + inst.pasta()
-                        + QStringLiteral("ZOMP_8/\n[ETALVOR_CONFIG]\nWebServiceProducao=") + court.baseUrl()
-                        + QStringLiteral("\nWebServiceHomologacao=") + court.baseUrl() + QStringLiteral("/homolog\n"));
-        Instalacao::Grava(QStringLiteral("RepresentanteUsuario"), kRepresentante, false);
-        Instalacao::Grava(QStringLiteral("RepresentanteSenha"), kSenhaRepresentante, true);
-        InstalaConfiguracaoEtalvor();
-
-        cnx = db.connect();
-        cnxPlano = PlanoDeContasTeste(mode).connect();
-        cnx->execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = :C, TOKEN_TCE = :T WHERE EMPRESA = 1"),
-                     {{QStringLiteral("C"), kCodigoUg}, {QStringLiteral("T"), kToken}});
         Exercicio(2025);
     }
-    ~Ambiente()
-    {
-        TZOMPEtalvorRequest::SetConfiguracao({});
-        TZOMPEtalvorRequest::SetPausa({});
-        TZOMPEtalvorRequest::SetTempoLeituraEnvio(0);
-    }
-    Ambiente(const Ambiente&) = delete;
-    Ambiente& operator=(const Ambiente&) = delete;
+    ~Ambiente() { TZOMPEtalvorRequest::SetTempoLeituraEnvio(0); }
 
     // The client record and the rules service of another exercise year (the client stays in MS).
     void Exercicio(int ano)
     {
-        cnx->execute(QStringLiteral("UPDATE CADCLI SET MEXER = :A"), {{QStringLiteral("A"), QString::number(ano)}});
-        cadcli = std::make_unique<TCadCli>(cnx.get(), -1);
+        envio_teste::Ambiente::Exercicio(ano);
         pcasp = std::make_unique<TPCASP>(QStringLiteral("MS"), QString::number(ano),
                                          std::make_shared<TPCASPDataZOMP>(cnx.get(), cnxPlano.get()), -1);
     }
@@ -95,32 +70,7 @@ public:
     // n entries of entity 1 in a month (GeraMesContabil).
     void GeraMes(int ano, int mes, int n, int primeira) { GeraMesContabil(*cnx, ano, mes, n, primeira); }
 
-    // Requests that carried a document (everything but token requests).
-    QList<CourtRequest> Documentos() const
-    {
-        QList<CourtRequest> r;
-        for (const CourtRequest& q : court.requests())
-            if (q.path != CourtDouble::kLoginPath)
-                r.append(q);
-        return r;
-    }
-
-    QString Valor(const QString& sql, const ParamList& p = {})
-    {
-        const Row r = cnx->selectOne(sql, p);
-        return r.isEmpty() ? QStringLiteral("-") : dbvalue::toString(r.values.at(0));
-    }
-    long long Conta(const QString& sql, const ParamList& p = {})
-    {
-        return dbvalue::toInt64(cnx->selectOne(sql, p).values.at(0));
-    }
-
-    InstalacaoTeste inst;
-    TestDatabase db;
-    CourtDouble court;
-    std::unique_ptr<Connection> cnx;
     std::unique_ptr<Connection> cnxPlano;
-    std::unique_ptr<TCadCli> cadcli;
     std::unique_ptr<TPCASP> pcasp;
 };
 

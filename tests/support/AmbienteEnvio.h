@@ -123,8 +123,16 @@ public:
     }
 
     void Executa(const QString& sql) { cnx->execute(sql); }
-    long long Conta(const QString& sql) { return dbvalue::toInt64(cnx->selectOne(sql).values.at(0)); }
-    QString Valor(const QString& sql) { return dbvalue::toString(cnx->selectOne(sql).values.at(0)); }
+    long long Conta(const QString& sql, const ParamList& p = {})
+    {
+        return dbvalue::toInt64(cnx->selectOne(sql, p).values.at(0));
+    }
+    // The first column of the first row as text; "-" when there is no row.
+    QString Valor(const QString& sql, const ParamList& p = {})
+    {
+        const Row r = cnx->selectOne(sql, p);
+        return r.isEmpty() ? QStringLiteral("-") : dbvalue::toString(r.values.at(0));
+    }
 
     InstalacaoTeste inst;
     TestDatabase db;

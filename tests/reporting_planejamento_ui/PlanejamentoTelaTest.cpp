@@ -2,19 +2,12 @@
 // records ticked in the selection dialog, a send on the worker thread with its log and receipts, a
 // cancellation with its reason, and only-JSON leaving the ledger and every table a run touches as
 // they were.
-#include "data/DmFD.h"
-#include "data/DmIni.h"
-#include "data/Instalacao.h"
-#include "data/Tdm.h"
-#include "data/ui/Aguarde.h"
 #include "platform/ui/ZOMPDBGrid.h"
-#include "reporting/core/EtalvorJsonPadrao.h"
 #include "reporting/core/ui/MotivoDescricao.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/planejamento/EnvioPlanejamento.h"
 #include "reporting/planejamento/ui/EnviaPlanejamentoOrcamentario.h"
-#include "tests/data/InstalacaoComBase.h"
-#include "tests/doubles/court/CourtDouble.h"
+#include "tests/reporting_ui/AmbienteTelaEnvio.h"
 #include "tests/support/ui/TelaTeste.h"
 
 #include <QApplication>
@@ -38,68 +31,16 @@ const QStringList kScripts = {Q("schema/core.sql"),        Q("schema/fd.sql"),  
                               Q("schema/planejamento_envio.sql"),
                               Q("data/core.sql"),          Q("data/planejamento.sql"), Q("data/planejamento_envio.sql")};
 
-// The court double, started before the installation that names it.
-struct Tribunal {
-    CourtDouble court;
-    Tribunal()
-    {
-        court.setRepresentante(Q("12345678000199"), Q("Repr3sent@nte"));
-        court.addEntidade(Q("0101"), Q("amb-prod-0101"));
-        court.start();
-    }
-};
-
 // An installation of exercise 2026 with the planning records, the court's settings and the data
 // modules of the program's start-up, the master user signed in.
-struct AmbientePlanejamentoTela : Tribunal {
-    InstalacaoComBase base;
-    std::unique_ptr<Tdm> d;
-    std::unique_ptr<TDmFD> fd;
-    std::unique_ptr<TdmINI> ini;
-
+struct AmbientePlanejamentoTela : AmbienteTelaEnvio {
     explicit AmbientePlanejamentoTela(DbMode mode)
-        : base(mode, Q("2025"),
-               Q("[ETALVOR_CONFIG]\nWebServiceProducao=") + court.baseUrl() + Q("\nWebServiceHomologacao=") + court.baseUrl()
-                   + Q("/homolog\n"),
-               kScripts)
+        : AmbienteTelaEnvio(mode, kScripts, 2026)
     {
-        {
-            auto c = base.db.connect();
-            c->execute(Q("UPDATE CADCLI SET MEXER = '2026'"));
-            c->execute(Q("UPDATE TABEMPRESA SET CODLO_TCE = '0101', TOKEN_TCE = 'amb-prod-0101' WHERE EMPRESA = 1"));
-        }
-        d = std::make_unique<Tdm>();
-        SetDm(d.get());
-        d->TelaCarregando = MostraCarregando;
-        d->DataModuleCreate();
-        fd = std::make_unique<TDmFD>();
-        SetDmFD(fd.get());
-        ini = std::make_unique<TdmINI>();
-        SetDmINI(ini.get());
-        AnoExercicio = 2026;
-        Instalacao::Grava(Q("RepresentanteUsuario"), Q("12345678000199"), false);
-        Instalacao::Grava(Q("RepresentanteSenha"), Q("Repr3sent@nte"), true);
-        TZOMPEtalvorRequest::SetPausa([](int) {});
-        InstalaConfiguracaoEtalvor();
         ZOMP_Usuario = Q("MASTER");
         ZOMP_Login = Q("master");
     }
-    ~AmbientePlanejamentoTela()
-    {
-        TZOMPEtalvorRequest::SetConfiguracao({});
-        TZOMPEtalvorRequest::SetPausa({});
-        MostraCarregando(false, QString(), 0, 0, 0);
-        SetDmINI(nullptr);
-        ini.reset();
-        SetDmFD(nullptr);
-        fd.reset();
-        SetDm(nullptr);
-        d.reset();
-        ZOMP_Usuario.clear();
-        ZOMP_Login.clear();
-    }
 
-    Connection& cnx() { return *d->Conexao; }
     // TIPO2 of a budget option's row.
     QString valorOpcao(const QString& opcao)
     {

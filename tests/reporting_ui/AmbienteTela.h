@@ -32,10 +32,15 @@ struct AmbienteTela {
     std::unique_ptr<TDmFD> fd;
     std::unique_ptr<TdmINI> ini;
 
+    // `exercicio`: the client record's exercise (MEXER) and the program's, the database staying the
+    // installation's 2025 one.
     explicit AmbienteTela(DbMode mode = DbMode::Embedded, const QStringList& scripts = kScriptsCadastros,
-                          const QString& extraIni = QString())
+                          const QString& extraIni = QString(), int exercicio = 2025)
         : base(mode, QStringLiteral("2025"), extraIni, scripts)
     {
+        if (exercicio != 2025)
+            base.db.connect()->execute(QStringLiteral("UPDATE CADCLI SET MEXER = :A"),
+                                       {{QStringLiteral("A"), QString::number(exercicio)}});
         d = std::make_unique<Tdm>();
         SetDm(d.get());
         d->TelaCarregando = MostraCarregando;
@@ -44,7 +49,7 @@ struct AmbienteTela {
         SetDmFD(fd.get());
         ini = std::make_unique<TdmINI>();
         SetDmINI(ini.get());
-        AnoExercicio = 2025;
+        AnoExercicio = exercicio;
     }
     ~AmbienteTela()
     {

@@ -2,8 +2,8 @@
 // A send screen's installation for the tests: the court double started before the installation
 // that names it (TribunalIniciado), the INI pointing the court's production URL at the double and
 // its homologation URL at "<double>/homolog", the representative login, the year's database made
-// from the scripts given with entity 1's court code 0101 and token, the central, FireDAC and
-// settings data modules (AmbienteTela) and the signed-in user MARIA. A screen's environment derives
+// from the scripts given with entity 1's court code 0101 and token (of another exercise when
+// given), the central, FireDAC and settings data modules (AmbienteTela) and the signed-in user MARIA. A screen's environment derives
 // from it with its fixture list and adds its readers of the ledger:
 //     struct AmbienteMinhaTela : AmbienteTelaEnvio {
 //         explicit AmbienteMinhaTela(DbMode mode = DbMode::Embedded) : AmbienteTelaEnvio(mode, kMeusScripts) {}
@@ -25,8 +25,8 @@ struct TribunalIniciado {
 };
 
 struct AmbienteTelaEnvio : TribunalIniciado, AmbienteTela {
-    AmbienteTelaEnvio(DbMode mode, const QStringList& scripts)
-        : AmbienteTela(mode, scripts, iniTribunal())
+    AmbienteTelaEnvio(DbMode mode, const QStringList& scripts, int exercicio = 2025)
+        : AmbienteTela(mode, scripts, iniTribunal(), exercicio)
     {
         Instalacao::Grava(QStringLiteral("RepresentanteUsuario"), QStringLiteral("12345678000199"), false);
         Instalacao::Grava(QStringLiteral("RepresentanteSenha"), QStringLiteral("Repr3sent@nte"), true);

@@ -38,24 +38,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 const QString TfrmAtosJuridicos::kPerguntaFecharEnviando =
     QStringLiteral("Há um envio em andamento. Deseja interrompê-lo e fechar a tela?\r\r"
                    "O envio para depois do registro que está sendo enviado.");
-
-namespace {
-const QString kVisualizar = QStringLiteral("VISUALIZAR");
-
-class TAbasTela : public IAbas {
-public:
-    explicit TAbasTela(QTabWidget* abas) : m_abas(abas) {}
-    int ActivePageIndex() const override { return m_abas->currentIndex(); }
-
-private:
-    QTabWidget* m_abas;
-};
-
-} // namespace
 
 TfrmAtosJuridicos::TfrmAtosJuridicos(QWidget* parent)
     : QWidget(parent)
@@ -160,7 +145,7 @@ TZOMPDBGridConsulta* TfrmAtosJuridicos::CriaGradeTipos(QWidget* aba, const QStri
     ListraGrade(g);
     g->Modelo()->SetColunas({{QStringLiteral("ENVIAR"), QString()},
                              {QStringLiteral("TIPO"), QStringLiteral("Registro")},
-                             {kVisualizar, QStringLiteral("Selecionar Registros")},
+                             {kColunaVisualizar, QStringLiteral("Selecionar Registros")},
                              {QStringLiteral("QTDENVIAR"), QStringLiteral("Qtd. Selecionada")},
                              {QStringLiteral("QTDENVIADO"), QStringLiteral("Qtd. Enviado")},
                              {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição Envio")}});
@@ -178,7 +163,7 @@ TZOMPDBGridConsulta* TfrmAtosJuridicos::CriaGradeTipos(QWidget* aba, const QStri
     };
     connect(g, &QTableView::clicked, this, [this, g](const QModelIndex& i) {
         const Field* f = g->Modelo()->CampoDaColuna(i.column());
-        if (f && f->FieldName() == kVisualizar)
+        if (f && f->FieldName() == kColunaVisualizar)
             ExecutaProtegido([this, g, i] { ClicaVisualizar(g, i.row()); }, this);
     });
     aba->layout()->addWidget(g);

@@ -44,7 +44,6 @@ const QString TfrmRegistrosContabeis::kNaoFecha = Q("Não pode ser fechado até 
 namespace {
 const QString kArquivoIni = Q("Velmorask.ini");
 const QString kChaveResto = Q("ckResto");
-const QString kVisualizar = Q("VISUALIZAR");
 const QColor kVerde(0, 128, 0);
 
 } // namespace
@@ -138,7 +137,7 @@ void TfrmRegistrosContabeis::MontaTela()
     tsAuxEnvio = CriaPagina(PageControl, Q("tsAuxEnvio"), Q("Dados Aux para Envio"));
     GridEnvioAux = CriaGrade(tsAuxEnvio, Q("GridEnvioAux"), true);
     GridEnvioAux->Modelo()->SetColunas(
-        {{Q("ENVIAR"), QString()}, {Q("TIPO"), Q("Registro")}, {kVisualizar, Q("Selecionar Registros")}});
+        {{Q("ENVIAR"), QString()}, {Q("TIPO"), Q("Registro")}, {kColunaVisualizar, Q("Selecionar Registros")}});
     tsEnvia = CriaPagina(PageControl, Q("tsEnvia"), Q("Dados para envio"));
     gridEnvio = CriaGrade(tsEnvia, Q("gridEnvio"), false);
     legenda(tsEnvia);
@@ -149,7 +148,7 @@ void TfrmRegistrosContabeis::MontaTela()
         g->Modelo()->SetColunas({{Q("ENVIAR"), QString()},
                                  {Q("TIPO"), Q("Registro")},
                                  {Q("LIBERADO"), Q("Liberado para envio")},
-                                 {kVisualizar, Q("Informações armazenadas")}});
+                                 {kColunaVisualizar, Q("Informações armazenadas")}});
     tsParcial = CriaPagina(PageControl, Q("tsParcial"), Q("Dados Para envio(Parcial)"));
     gridParcial = CriaGrade(tsParcial, Q("gridParcial"), false);
     gridParcial->SetCheckBox(false);
@@ -213,7 +212,7 @@ TZOMPDBGridConsulta* TfrmRegistrosContabeis::CriaGrade(QWidget* aba, const QStri
         const QModelIndex i = g->Modelo()->index(linha, coluna);
         const QColor fundo = g->CorDaCelula(i, opt.state & (QStyle::State_Selected | QStyle::State_HasFocus));
         // A package already sent: its text in green.
-        const QString enviado = TDataSetModel::Texto(g->Modelo()->ValorCampo(linha, kVisualizar));
+        const QString enviado = TDataSetModel::Texto(g->Modelo()->ValorCampo(linha, kColunaVisualizar));
         if (enviado != u"Sim" || !campo || campo->FieldName() == u"ENVIAR")
             return;
         p->fillRect(r, fundo);
@@ -339,7 +338,7 @@ void TfrmRegistrosContabeis::GridEnvioAuxCellClick(int linha, int coluna)
 {
     const Field* f = GridEnvioAux->Modelo()->CampoDaColuna(coluna);
     DataSet* lista = GridEnvioAux->GetDataSet();
-    if (!f || f->FieldName() != kVisualizar || !lista || !lista->Active() || linha < 0 || linha >= lista->RecordCount())
+    if (!f || f->FieldName() != kColunaVisualizar || !lista || !lista->Active() || linha < 0 || linha >= lista->RecordCount())
         return;
     lista->SetRecNo(linha + 1);
     auto aguarde = [](bool mostra) {

@@ -9,10 +9,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-const QString kVisualizar = QStringLiteral("VISUALIZAR");
-}
-
 QWidget* CriaPagina(QTabWidget* abas, const QString& nome, const QString& caption)
 {
     auto* p = new QWidget(abas);
@@ -55,10 +51,10 @@ void ListraGrade(TZOMPDBGridConsulta* g, const QString& campoCK)
 bool DesenhaVisualizar(TZOMPDBGridConsulta* g, QPainter* p, const QRect& r, int coluna, const Field* campo,
                        const QStyleOptionViewItem& opt)
 {
-    if (!campo || campo->FieldName() != kVisualizar)
+    if (!campo || campo->FieldName() != kColunaVisualizar)
         return false;
     const QModelIndex i = g->Modelo()->index(g->indexAt(r.center()).row(), coluna);
     DesenhaImagemGrid(p, r, campo->FieldName(), g->CorDaCelula(i, opt.state & (QStyle::State_Selected | QStyle::State_HasFocus)),
-                      kImagemPesquisa, imgGeral(), kVisualizar);
+                      kImagemPesquisa, imgGeral(), kColunaVisualizar);
     return true;
 }

@@ -13,6 +13,9 @@ class QTabWidget;
 class QWidget;
 class TZOMPDBGridConsulta;
 
+// The kind lists' column whose cell opens the record-selection dialog.
+inline const QString kColunaVisualizar = QStringLiteral("VISUALIZAR");
+
 // A page with a vertical layout, added as the last tab of `abas`.
 QWidget* CriaPagina(QTabWidget* abas, const QString& nome, const QString& caption);
 // A read-only text box filling a page made by CriaPagina.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QThread>
 
 #include <memory>
@@ -261,6 +262,13 @@ void TAguardeTela::Esconde()
         if (Tdm* d = dmPtr())
             d->ShowCarregando(false, QString(), 0, 0, 12);
     });
+}
+
+// ---- TAbasTela ---------------------------------------------------------------------------------
+
+int TAbasTela::ActivePageIndex() const
+{
+    return m_abas->currentIndex();
 }
 
 // ---- TExecucaoTela -----------------------------------------------------------------------------

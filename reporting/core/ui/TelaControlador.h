@@ -26,6 +26,7 @@ class MemDataSet;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QTabWidget;
 class QThread;
 class QWidget;
 
@@ -114,6 +115,16 @@ public:
 
 private:
     TPonteTela* m_ponte;
+};
+
+// The active tab of a screen's tab control, as it is now.
+class TAbasTela : public IAbas {
+public:
+    explicit TAbasTela(QTabWidget* abas) : m_abas(abas) {}
+    int ActivePageIndex() const override;
+
+private:
+    QTabWidget* m_abas;
 };
 
 // The active tab as it was when a run started.

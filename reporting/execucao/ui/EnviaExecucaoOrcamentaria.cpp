@@ -46,19 +46,7 @@ const QString TfrmExecucaoOrcamentaria::kPerguntaFecharEnviando =
 namespace {
 const QString kArquivoIni = QStringLiteral("Velmorask.ini");
 const QString kChaveAnOP = QStringLiteral("ckAnOP");
-const QString kVisualizar = QStringLiteral("VISUALIZAR");
 const QString kPreenchaData = QStringLiteral("Preencha a data das informações!");
-
-// The active tab of the screen's page control: 0 send, 1 adjustment, 2 cancel, then the others.
-class TAbasTela : public IAbas {
-public:
-    explicit TAbasTela(QTabWidget* abas) : m_abas(abas) {}
-    int ActivePageIndex() const override { return m_abas->currentIndex(); }
-
-private:
-    QTabWidget* m_abas;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -195,7 +183,7 @@ TZOMPDBGridConsulta* TfrmExecucaoOrcamentaria::CriaGradeTipos(QWidget* aba, cons
     ListraGrade(g);
     g->Modelo()->SetColunas({{QStringLiteral("ENVIAR"), QString()},
                              {QStringLiteral("TIPO"), QStringLiteral("Registro")},
-                             {kVisualizar, QStringLiteral("Selecionar Registros")}});
+                             {kColunaVisualizar, QStringLiteral("Selecionar Registros")}});
     g->setColumnWidth(0, 23);
     g->setColumnWidth(1, 320);
     g->setColumnWidth(2, 130);
@@ -204,7 +192,7 @@ TZOMPDBGridConsulta* TfrmExecucaoOrcamentaria::CriaGradeTipos(QWidget* aba, cons
     };
     connect(g, &QTableView::clicked, this, [this, g](const QModelIndex& i) {
         const Field* f = g->Modelo()->CampoDaColuna(i.column());
-        if (f && f->FieldName() == kVisualizar)
+        if (f && f->FieldName() == kColunaVisualizar)
             ExecutaProtegido([this, g, i] { ClicaVisualizar(g, i.row()); }, this);
     });
     aba->layout()->addWidget(g);

@@ -31,7 +31,6 @@
 namespace {
 #define Q QStringLiteral
 
-const QString kVisualizar = Q("VISUALIZAR");
 
 } // namespace
 
@@ -150,7 +149,7 @@ TZOMPDBGridConsulta* TfrmPlanejamentoOrcamentario::CriaGrade(QWidget* aba, const
     g->CorFoco = QColor(247, 222, 156);
     g->Modelo()->SetColunas({{Q("ENVIAR"), Q("Enviar")},
                              {Q("TIPO"), Q("Registro")},
-                             {kVisualizar, Q("Selecionar Registros")},
+                             {kColunaVisualizar, Q("Selecionar Registros")},
                              {cancela ? Q("QTDCANCELAR") : Q("QTDENVIAR"), cancela ? Q("Qtd. Selecinoada") : Q("Qtd. Selecionada")},
                              {cancela ? Q("QTDCANCELADO") : Q("QTDENVIADO"), cancela ? Q("Qtd. Cancelada") : Q("Qtd. Enviado")},
                              {Q("DESCRICAO"), Q("Descrição Envio")}});
@@ -231,7 +230,7 @@ void TfrmPlanejamentoOrcamentario::spEntidadeClick()
 void TfrmPlanejamentoOrcamentario::gridCellClick(TZOMPDBGridConsulta* grid, const QModelIndex& index)
 {
     const Field* campo = grid->Modelo()->CampoDaColuna(index.column());
-    if (!campo || campo->FieldName() != kVisualizar || Executando())
+    if (!campo || campo->FieldName() != kColunaVisualizar || Executando())
         return;
     const bool cancela = grid == gridCancela;
     if (cancela)

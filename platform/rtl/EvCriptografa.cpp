@@ -216,17 +216,28 @@ QString TEvCriptografa::TextToCripto128(const QString& SText) const
     if (EmBranco(SText) || EmBranco(m_key))
         return QString();
     const qsizetype keyLen = m_key.size();
-    unsigned previous = QRandomGenerator::global()->bounded(256u);
+    // Sums are taken modulo 255: after a value of 255 a character 255 reads back as 0. The random
+    // first value is moved on until the chain it starts has no such step (one in 256 chains had).
+    const unsigned inicio = QRandomGenerator::global()->bounded(256u);
     QString out;
-    out.reserve(SText.size() * 2 + 2);
-    AppendHex(out, previous);
-    qsizetype keyPos = 0;   // 1-based index of the key character last used
-    for (QChar c : SText) {
-        ProcessaMensagensPendentes();
-        keyPos = keyPos < keyLen ? keyPos + 1 : 1;
-        const unsigned value = ((previous + c.unicode()) % 255u) ^ m_key.at(keyPos - 1).unicode();
-        AppendHex(out, value);
-        previous = value;
+    for (unsigned tentativa = 0; tentativa < 256; ++tentativa) {
+        unsigned previous = (inicio + tentativa) % 256u;
+        out.clear();
+        out.reserve(SText.size() * 2 + 2);
+        AppendHex(out, previous);
+        bool legivel = true;
+        qsizetype keyPos = 0;   // 1-based index of the key character last used
+        for (QChar c : SText) {
+            ProcessaMensagensPendentes();
+            if (previous == 255u && c.unicode() == 255u)
+                legivel = false;
+            keyPos = keyPos < keyLen ? keyPos + 1 : 1;
+            const unsigned value = ((previous + c.unicode()) % 255u) ^ m_key.at(keyPos - 1).unicode();
+            AppendHex(out, value);
+            previous = value;
+        }
+        if (legivel)
+            break;
     }
     return out;
 }

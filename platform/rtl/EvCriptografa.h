@@ -58,7 +58,8 @@ public:
     QString TextToCriptoHex(const QString& SText) const;
     // Throws ECriptoConversao for a pair that is not hex digits.
     QString CriptoHexToText(const QString& SText) const;
-    // Random start value; lets the event loop run before each character (main thread only).
+    // Random start value, one whose chain reads back; lets the event loop run before each character
+    // (main thread only).
     QString TextToCripto128(const QString& SText) const;
     // Throws ECriptoConversao for non-hex digits and for a non-empty text shorter than 3 characters.
     QString Cripto128ToText(const QString& SText) const;

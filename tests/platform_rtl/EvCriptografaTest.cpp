@@ -97,6 +97,17 @@ TEST(EvCriptografa, RoundTripsOfEveryForm)
     }
 }
 
+// The random start value never makes a chain that loses a character 255 (one start in 256 did).
+TEST(EvCriptografa, Cripto128ReadsBackACharacter255WhateverTheStart)
+{
+    TEvCriptografa crip(Q("K"));
+    const QString t = Latin1({1, 127, 128, 254, 255});
+    for (int i = 0; i < 3000; ++i) {
+        const QString c128 = crip.TextToCripto128(t);
+        ASSERT_EQ(crip.Cripto128ToText(c128), t) << c128.toStdString();
+    }
+}
+
 // A key index wraps after the key length and the position past 255 wraps the mask byte.
 // In the 128 form a character 0 and a character 255 write the same pair; it reads back as 255.
 // The Bin and Hex forms keep it.

@@ -288,6 +288,13 @@ Decimal TRegistroEtalvor::Valor(const QString& aColuna) const
     return *ValorOpcional(aColuna);
 }
 
+std::optional<QString> TRegistroEtalvor::DataOpcional(const QString& aColuna) const
+{
+    if (!Preenchido(aColuna))
+        return std::nullopt;
+    return Data(aColuna);
+}
+
 QString TRegistroEtalvor::Data(const QString& aColuna) const
 {
     const QVariant& v = Exige(aColuna);

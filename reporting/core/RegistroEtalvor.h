@@ -20,6 +20,8 @@
 // | InteiroOpcional,    | as Inteiro / Valor, nothing for a null or blank value       | nothing       |
 // | ValorOpcional       |                                                            |               |
 // | Data                | "YYYY-MM-DD" of a date, a timestamp or a date text         | no value      |
+// | DataOpcional        | as Data, nothing for a null or blank value                 | nothing       |
+// | DataOuZero          | as Data, the zero date "1899-12-30" for a null or blank    | "1899-12-30"  |
 // | NumeroDeTexto       | a JSON number whose text is the column's text unchanged    | no value      |
 // | UnidadeOrcamentaria | the budget-unit code read as an integer, at least five     | no value      |
 // |                     | digits ("12" -> "00012", "-12" -> "-00012")                 |               |
@@ -103,6 +105,9 @@ private:
     QString m_mensagem;
 };
 
+// The zero date a layout gives for a date the record does not hold.
+inline const QString kDataZeroEtalvor = QStringLiteral("1899-12-30");
+
 class TRegistroEtalvor {
 public:
     // Column name (upper case) -> position in the values.
@@ -134,6 +139,8 @@ public:
     std::optional<qint64> InteiroOpcional(const QString& aColuna) const;
     std::optional<Decimal> ValorOpcional(const QString& aColuna) const;
     QString Data(const QString& aColuna) const;
+    std::optional<QString> DataOpcional(const QString& aColuna) const;
+    QString DataOuZero(const QString& aColuna) const { return DataOpcional(aColuna).value_or(kDataZeroEtalvor); }
     Json::Value NumeroDeTexto(const QString& aColuna) const;
     QString UnidadeOrcamentaria(const QString& aColuna) const;
     QVariant Parametro(const QString& aColuna) const { return Bruto(aColuna); }

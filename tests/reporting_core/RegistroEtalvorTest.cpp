@@ -61,8 +61,8 @@ std::unique_ptr<MemDataSet> Linha()
     return d;
 }
 
-enum class Acessor { Texto, Aparado, Vazio, Opcional, Inteiro, InteiroOpcional, Valor, ValorOpcional, Data, NumeroDeTexto,
-                     Unidade };
+enum class Acessor { Texto, Aparado, Vazio, Opcional, Inteiro, InteiroOpcional, Valor, ValorOpcional, Data, DataOuZero,
+                     NumeroDeTexto, Unidade };
 
 // The accessor's result as text; "ERRO: <message>" for a value that does not convert.
 QString Le(const TRegistroEtalvor& r, Acessor a, const QString& coluna)
@@ -93,6 +93,8 @@ QString Le(const TRegistroEtalvor& r, Acessor a, const QString& coluna)
         }
         case Acessor::Data:
             return r.Data(coluna);
+        case Acessor::DataOuZero:
+            return r.DataOuZero(coluna);
         case Acessor::NumeroDeTexto:
             return Json::DumpText(r.NumeroDeTexto(coluna));
         case Acessor::Unidade:
@@ -139,6 +141,7 @@ TEST(RegistroEtalvor, EachAccessorOverEachKindOfValue)
         {"NULO", Acessor::Valor, SemValor("NULO")},
         {"NULO", Acessor::ValorOpcional, QStringLiteral("nada")},
         {"NULO", Acessor::Data, SemValor("NULO")},
+        {"NULO", Acessor::DataOuZero, QStringLiteral("1899-12-30")},
         {"NULO", Acessor::NumeroDeTexto, SemValor("NULO")},
         {"NULO", Acessor::Unidade, SemValor("NULO")},
         // Empty and blank texts: present as texts, no value for the others.
@@ -152,6 +155,7 @@ TEST(RegistroEtalvor, EachAccessorOverEachKindOfValue)
         {"BRANCOS", Acessor::Inteiro, SemValor("BRANCOS")},
         {"BRANCOS", Acessor::ValorOpcional, QStringLiteral("nada")},
         {"BRANCOS", Acessor::Data, SemValor("BRANCOS")},
+        {"BRANCOS", Acessor::DataOuZero, QStringLiteral("1899-12-30")},
         {"BRANCOS", Acessor::NumeroDeTexto, SemValor("BRANCOS")},
         {"BRANCOS", Acessor::Unidade, SemValor("BRANCOS")},
         // Numbers held as text.
@@ -190,6 +194,8 @@ TEST(RegistroEtalvor, EachAccessorOverEachKindOfValue)
         // Dates, timestamps and dates held as text.
         {"DATA", Acessor::Texto, QStringLiteral("2025-03-10")},
         {"DATA", Acessor::Data, QStringLiteral("2025-03-10")},
+        {"DATA", Acessor::DataOuZero, QStringLiteral("2025-03-10")},
+        {"TEXTO_DATA_RUIM", Acessor::DataOuZero, Erro("TEXTO_DATA_RUIM", "2025-02-30", kData)},
         {"DATA", Acessor::Inteiro, Erro("DATA", "2025-03-10", kInteiro)},
         {"MOMENTO", Acessor::Texto, QStringLiteral("2025-03-10 14:30:00")},
         {"MOMENTO", Acessor::Data, QStringLiteral("2025-03-10")},

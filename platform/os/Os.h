@@ -1,9 +1,12 @@
 #pragma once
 // What the program asks of the operating system: machine identity, user, host, folders, environment.
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class QFile;
 
 // This computer's identifier: /etc/machine-id, else /var/lib/dbus/machine-id, trimmed (32 hex
 // digits as the system writes it). Empty when neither can be read. Never throws.
@@ -27,6 +30,10 @@ QStringList ResolveHostIPv4(const QString& hostName);
 
 // The value of an environment variable, "" when it is not set.
 QString EnvironmentVariable(const QString& name);
+// The value of an environment variable ("" when not set), which then leaves the process: the
+// variable is unset, so no child process inherits it, and its text in the environment the process
+// was started with (what /proc/<pid>/environ shows) is overwritten in place with zero bytes.
+QString RetiraVariavelAmbiente(const QString& name);
 
 // Operating-system description: product name and version, kernel and CPU architecture.
 QString OsDescription();
@@ -40,8 +47,31 @@ bool NetworkOnline();
 QString ProgramPath();
 QString ProgramFolder();
 
+// True when the host names this computer: a loopback address (127.0.0.0/8 written as four
+// decimal numbers, ::1) or "localhost" (letter case aside). Any other name is not, whatever it
+// begins with ("127.attacker.example").
+bool HostDestaMaquina(const QString& host);
+// True when a secret (password, token, login key) may go to this address: https to any host, or
+// plain http to this computer. An address that does not parse strictly, has no host or another
+// scheme (or none) is refused.
+bool EnderecoAceitaSegredo(const QString& url);
+// The refusal of an address setting that fails EnderecoAceitaSegredo, naming the setting.
+QString MensagemEnderecoSemHttps(const QString& ajuste);
+
+// Opens a file for writing without following a symbolic link in its last component: WriteOnly
+// with Truncate (replaces a regular file), Append, or NewOnly (only a name that does not exist;
+// a dangling link counts as existing). A link, a folder, a pipe or a device is refused: false,
+// with the reason in `erro` when given.
+bool AbreParaGravarSemLink(QFile& arquivo, QIODevice::OpenMode modo, QString* erro = nullptr);
+
 // Opens a local file or a web address with the desktop's default application (the shell's "open"
 // action: xdg-open, detached). False when it could not be started. The opener can be replaced
 // (tests record what would be opened); an empty function restores xdg-open.
 bool AbreNoShell(const QString& alvo);
 void SetAbridorShell(std::function<bool(const QString&)> abridor);
+// Opens a web address that carries a secret in its query (a login key) without putting it on a
+// command line, where any local user could read it: the address goes into a small page readable
+// only by this user, in a private folder of the run (removed when the program ends), that sends
+// the browser on; the opener gets that page's path. False when the page could not be written or
+// the opener not started.
+bool AbreEnderecoComSegredo(const QString& url);

@@ -228,7 +228,7 @@ QString TFDScripts::getListaProcessosConectados()
         "FROM MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0"));
 
     // Attachments of this computer made by this program or by the maker's own executables are left out.
-    QSet<QString> ipsLocais{QString(), QStringLiteral("127.0.0.1")};
+    QSet<QString> ipsLocais{QString()};
     for (const QString& ip : ResolveHostIPv4(ComputerName()))
         ipsLocais.insert(ip);
     QSet<QString> proprios{nomeArquivo(ProgramPath()).toUpper()};
@@ -244,7 +244,7 @@ QString TFDScripts::getListaProcessosConectados()
         // An attachment without a network address is one of the embedded engine in this process.
         if (endereco.isEmpty() && processo.isEmpty())
             continue;
-        if (ipsLocais.contains(ip) && proprios.contains(processo.toUpper()))
+        if ((ipsLocais.contains(ip) || HostDestaMaquina(ip)) && proprios.contains(processo.toUpper()))
             continue;
         const std::pair<QString, QString> p{processo, ip};
         if (std::find(processos.begin(), processos.end(), p) == processos.end())

@@ -47,19 +47,11 @@ std::mutex g_mutexGanchos;
 std::function<TDadosTela()> g_fonteTela;
 std::function<bool()> g_verificaConexao;
 
-bool hostLocal(const QString& host)
-{
-    return host == u"localhost" || host == u"::1" || host.startsWith(QStringLiteral("127."));
-}
-
 // https, or http to this computer; scheme and host, nothing after a path.
 bool urlAceita(const QString& texto)
 {
     const QUrl url(texto, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty())
-        return false;
-    const QString esquema = url.scheme().toLower();
-    return esquema == u"https" || (esquema == u"http" && hostLocal(url.host()));
+    return EnderecoAceitaSegredo(texto) && !url.hasQuery() && !url.hasFragment() && url.userInfo().isEmpty();
 }
 
 Configuracao leConfiguracao()
@@ -80,7 +72,7 @@ Configuracao leConfiguracao()
     const bool urlOk = urlAceita(c.urlBase);
     c.ativa = !c.propriedade.isEmpty() && urlOk;
     if (!c.urlBase.isEmpty() && !urlOk)
-        qWarning().noquote() << QStringLiteral("Analytics desligado: %1 deve ser https (ou http local).").arg(kChaveUrlBase);
+        qWarning().noquote() << QStringLiteral("Analytics desligado. ") + MensagemEnderecoSemHttps(kChaveUrlBase);
     return c;
 }
 

@@ -198,7 +198,7 @@ void TEtalvorJsonPadrao::GravaArquivoResposta(const std::optional<Json::Value>& 
         if (!QDir().mkpath(pasta))
             return;
         QFile arquivo(pasta + FNomeJson);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!AbreParaGravarSemLink(arquivo, QIODevice::WriteOnly | QIODevice::Truncate))
             return;
         arquivo.write("\xEF\xBB\xBF");
         arquivo.write(Json::DumpUtf8(*aResposta));
@@ -249,6 +249,12 @@ bool TEtalvorJsonPadrao::ObtemToken(int aEntidade, QStringList& aMensagensRetorn
         if (semCodigo)
             aMensagensRetorno.append(QStringLiteral("Erro: Código da Entidade ") + nome
                                      + QStringLiteral(" não foi definido!!!"));
+        return false;
+    }
+    // The representative's password and the tokens go only over https (or http to this computer).
+    if (!EnderecoAceitaSegredo(FWebService)) {
+        aMensagensRetorno.append(MensagemEnderecoSemHttps(FHomologa ? QStringLiteral("WebServiceHomologacao")
+                                                                    : QStringLiteral("WebServiceProducao")));
         return false;
     }
     FAccessToken = TZOMPEtalvorRequest::New()->GetToken(FWebService, codigo, token, FRepresentanteUsuario,

@@ -4,6 +4,7 @@
 #include "data/FuncoesGerais.h"
 #include "data/Tdm.h"
 #include "platform/db/MemDataSet.h"
+#include "platform/os/Os.h"
 #include "reporting/core/ProtocoloTCE.h"
 #include "reporting/execucao/DmExecucaoApoio.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
@@ -109,9 +110,9 @@ QString TDMExecucaoOrcamentaria::ArquivoLog(const QString& aEmpresa)
 void TDMExecucaoOrcamentaria::SalvaLog(const QString& Mensagens, const QString& Empresa)
 {
     QFile f(ArquivoLog(Empresa));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw std::runtime_error((Q("Não foi possível gravar o log ") + f.fileName() + Q(": ") + f.errorString())
-                                     .toStdString());
+    QString erro;
+    if (!AbreParaGravarSemLink(f, QIODevice::WriteOnly | QIODevice::Append, &erro))
+        throw std::runtime_error((Q("Não foi possível gravar o log ") + f.fileName() + Q(": ") + erro).toStdString());
     const QByteArray entrada = (horaLog(QTime::currentTime()) + Mensagens + Q("\r\n")).toUtf8();
     if (f.write(entrada) != entrada.size())
         throw std::runtime_error((Q("Não foi possível gravar o log ") + f.fileName() + Q(": ") + f.errorString())

@@ -1,7 +1,11 @@
 // Numbering of the parcelas of payment orders, the entity log of the automatic sending and the monitor data.
 #include "tests/reporting_execucao/ControleApoio.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace execucao_teste;
 
@@ -116,6 +120,31 @@ TEST_P(SequenciaLogMonitorTest, EntityLogIsAppendedOfferedAndCleared)
                                                  QStringLiteral("Nenhum log encontrado para a empresa \"3\".")}));
     // Without the audit module nothing is written and nothing fails.
     dm.Log_Manual(QStringLiteral("MARIA"), QStringLiteral("EXCLOG"), QStringLiteral("3"), QString());
+}
+
+// The log folder may be shared: a link planted under an entity's log name is not written through.
+TEST_P(SequenciaLogMonitorTest, EntityLogDoesNotFollowALink)
+{
+    QTemporaryDir fora;
+    const QString vitima = fora.filePath(QStringLiteral("vitima.txt"));
+    {
+        QFile v(vitima);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("original");
+    }
+    const QString log = TDMExecucaoOrcamentaria::ArquivoLog(QStringLiteral("4"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).absolutePath()));
+    ASSERT_TRUE(QFile::link(vitima, log));
+    try {
+        a.dm->SalvaLog(QStringLiteral("\r\nfalhou\r\n"), QStringLiteral("4"));
+        ADD_FAILURE() << "written through the link";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Não foi possível gravar o log ") + log)) << e.what();
+    }
+    QFile v(vitima);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), QByteArray("original"));
+    QFile::remove(log);
 }
 
 TEST_P(SequenciaLogMonitorTest, MonitorDataFollowsTheFilters)

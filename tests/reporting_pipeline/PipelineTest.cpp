@@ -1,6 +1,10 @@
 // The send pipeline of the builder base against the court double and a fixture database.
 #include "Ambiente.h"
+#include "platform/http/HttpClient.h"
+#include "platform/os/Os.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace pipeline;
@@ -257,6 +261,66 @@ TEST_P(PipelineTest, HomologationUsesItsTokenAndBaseUrl)
     ASSERT_EQ(logins.size(), 1);
     EXPECT_EQ(logins[0].header("Host"), QStringLiteral("localhost:%1").arg(amb.court.port()).toUtf8());
     EXPECT_EQ(logins[0].param(QStringLiteral("tokenAmbiente")), kTokenHomologacao);
+}
+
+// The representative's password, the entity's token and the access tokens go to the court's
+// addresses: plain http only to this computer; any other http address is refused before the token
+// request, naming its setting.
+TEST_P(PipelineTest, APlainHttpCourtAddressOfAnotherComputerIsRefusedBeforeAnySecretLeaves)
+{
+    // "[::ffff:127.0.0.1]" is no address the rule counts as this computer, yet it reaches the
+    // double: whatever the double records would have left.
+    const QString mapeado = QStringLiteral("http://[::ffff:127.0.0.1]:%1").arg(amb.court.port());
+    HttpRequest sonda;
+    sonda.url = mapeado + QStringLiteral("/sonda");
+    if (HttpClient::send(sonda).failed())
+        GTEST_SKIP() << "no IPv6 on this machine: the mapped address does not reach the double";
+    amb.cnx->execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = '0909', TOKEN_TCE_HOMOLOGACAO = :T "
+                                    "WHERE EMPRESA = 2"),
+                     {{QStringLiteral("T"), kTokenHomologacao}});
+    for (const QString& endereco : {mapeado, QStringLiteral("http://etalvor.exemplo.invalid"),
+                                    QStringLiteral("http://127.attacker.example")}) {
+        SCOPED_TRACE(endereco.toStdString());
+        amb.court.clearRequests();
+        amb.EscreveIni(endereco, amb.court.baseUrl());
+        mensagens.clear();
+        EXPECT_FALSE(amb.Builder()->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens));
+        EXPECT_EQ(mensagens, QStringList{MensagemEnderecoSemHttps(QStringLiteral("WebServiceProducao"))});
+
+        amb.EscreveIni(amb.court.baseUrl(), endereco);
+        auto b = amb.Builder();
+        b->FHomologa = true;
+        mensagens.clear();
+        QString token;
+        EXPECT_FALSE(b->BuscaToken(2, mensagens, token));
+        EXPECT_EQ(mensagens, QStringList{MensagemEnderecoSemHttps(QStringLiteral("WebServiceHomologacao"))});
+        EXPECT_TRUE(amb.court.requests().isEmpty());
+    }
+    // Over http to 127.0.0.1 the same double takes the login and the document.
+    amb.EscreveIni(amb.court.baseUrl(), amb.court.baseUrl());
+    EXPECT_TRUE(amb.Builder()->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens)) << mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(amb.court.requestsTo(CourtDouble::kLoginPath).size(), 1);
+}
+
+// The answer folder may be shared: a link planted under the answer file's name is not written
+// through (the answer file is left out, as any answer file that cannot be written).
+TEST_P(PipelineTest, TheAnswerFileDoesNotFollowALink)
+{
+    auto b = amb.Builder();
+    b->FPathJson = PastaDespes();
+    b->FNomeJson = QStringLiteral("501.txt");
+    ASSERT_TRUE(QDir().mkpath(b->FPathJson));
+    QTemporaryDir fora;
+    const QString vitima = fora.filePath(QStringLiteral("vitima.txt"));
+    {
+        QFile v(vitima);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("original");
+    }
+    ASSERT_TRUE(QFile::link(vitima, b->FPathJson + b->FNomeJson));
+    ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens)) << mensagens.join(u'\n').toStdString();
+    EXPECT_EQ(LeArquivo(vitima), QByteArray("original"));
+    EXPECT_TRUE(QFileInfo(b->FPathJson + b->FNomeJson).isSymLink());
 }
 
 TEST_P(PipelineTest, PartialSendPostsAOneElementArrayToPathAndKey)

@@ -174,6 +174,8 @@ TEST(GoogleAnalytics, DesligadoSemIdDePropriedadeOuSemUrlBase)
         {"sem url", QStringLiteral("[analytics]\nAnalyticsPropertyID=G-TESTE12345\n")},
         {"http para outro computador", QStringLiteral("[analytics]\nAnalyticsPropertyID=G-TESTE12345\n"
                                                       "AnalyticsBaseURL=http://coleta.exemplo.com.br\n")},
+        {"nome que so comeca com 127.", QStringLiteral("[analytics]\nAnalyticsPropertyID=G-TESTE12345\n"
+                                                       "AnalyticsBaseURL=http://127.attacker.example\n")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -177,16 +176,22 @@ QString TFluxoZOMPIntegracao::GetConfUrlCallback() const
     return GetConfiguracao(QStringLiteral("URLCALLBACK"), QStringLiteral("FLUXO"));
 }
 
+std::pair<QString, QString> TFluxoZOMPIntegracao::ConfUrl(const QString& campoFluxo, const QString& campoAnexos) const
+{
+    const QString url = GetConfiguracao(campoFluxo, QStringLiteral("FLUXO"));
+    if (!url.isEmpty())
+        return {url, QStringLiteral("INTEGRACAO FLUXO ") + campoFluxo};
+    return {GetConfiguracao(campoAnexos, QStringLiteral("DB_ANEXOS")), QStringLiteral("INTEGRACAO DB_ANEXOS ") + campoAnexos};
+}
+
 QString TFluxoZOMPIntegracao::ConfUrlAPI() const
 {
-    const QString url = GetConfiguracao(QStringLiteral("URLAPI"), QStringLiteral("FLUXO"));
-    return url.isEmpty() ? GetConfiguracao(QStringLiteral("URL_API"), QStringLiteral("DB_ANEXOS")) : url;
+    return ConfUrl(QStringLiteral("URLAPI"), QStringLiteral("URL_API")).first;
 }
 
 QString TFluxoZOMPIntegracao::ConfUrlFluxo() const
 {
-    const QString url = GetConfiguracao(QStringLiteral("URLBASE"), QStringLiteral("FLUXO"));
-    return url.isEmpty() ? GetConfiguracao(QStringLiteral("URL_BASE"), QStringLiteral("DB_ANEXOS")) : url;
+    return ConfUrl(QStringLiteral("URLBASE"), QStringLiteral("URL_BASE")).first;
 }
 
 bool TFluxoZOMPIntegracao::IntegradoAPIArquivos() const
@@ -217,9 +222,13 @@ void TFluxoZOMPIntegracao::GetParametros()
         FQuery->SetSQL(QStringLiteral("select est, mexer from cadcli "));
         FQuery->Open();
 
+        // An address refused here (plain http to another computer) ends the start-up before the
+        // login sends the password.
         TPravenixConfig& config = TPravenixConfig::GetInstance();
-        config.SetPravenixApiUrl(ConfUrlAPI());
-        config.SetPravenixUrl(ConfUrlFluxo());
+        const auto [api, ajusteApi] = ConfUrl(QStringLiteral("URLAPI"), QStringLiteral("URL_API"));
+        const auto [web, ajusteWeb] = ConfUrl(QStringLiteral("URLBASE"), QStringLiteral("URL_BASE"));
+        config.SetPravenixApiUrl(api, ajusteApi);
+        config.SetPravenixUrl(web, ajusteWeb);
 
         if (GetConfIntegrado() == u"S") {
             FIntegrado = true;
@@ -585,10 +594,11 @@ void TFluxoZOMPIntegracao::AbreLink(const QString& url) const
     const QString u = url.trimmed();
     if (u.isEmpty())
         return;
-    const QString esquema = QUrl(u).scheme();
-    if (esquema != u"http" && esquema != u"https")
-        throw EPravenix(QStringLiteral("Endereço do fluxo de documentos inválido: ") + u);
-    AbreNoShell(u);
+    // The link carries a login key: never over plain http to another computer, never on a
+    // command line.
+    if (!EnderecoAceitaSegredo(u))
+        throw EPravenix(MensagemEnderecoSemHttps(QStringLiteral("URL BASE")));
+    AbreEnderecoComSegredo(u);
 }
 
 void TFluxoZOMPIntegracao::Processo(const QString& aNomeArquivo, bool aNovoProcesso, std::int64_t aIdFluxo,

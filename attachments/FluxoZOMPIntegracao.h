@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // A folder and a registration of the file store; 0 or less means absent.
 struct RecordCadPasta {
@@ -96,6 +97,9 @@ private:
     QString GetConfAssinaDigital() const;
     QString GetConfIntegraAPI() const;
     QString GetConfUrlCallback() const;
+    // The address of INTEGRACAO FLUXO campoFluxo, or of DB_ANEXOS campoAnexos when that is empty,
+    // with the name of the row it came from.
+    std::pair<QString, QString> ConfUrl(const QString& campoFluxo, const QString& campoAnexos) const;
     void AbreLink(const QString& url) const;
     void GravaBucket(const RecordCadPasta& bucket);
     void AcrescentaErro(const QString& html);

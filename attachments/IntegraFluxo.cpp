@@ -90,8 +90,8 @@ void TIntegraFluxo::CarregaConfiguracao()
         VIntegraFluxo = valor(QStringLiteral("INTEGRADO")) == u"S";
         if (VIntegraFluxo) {
             TPravenixConfig& config = TPravenixConfig::GetInstance();
-            config.SetPravenixUrl(valor(QStringLiteral("URLBASE")));
-            config.SetPravenixApiUrl(valor(QStringLiteral("URLAPI")));
+            config.SetPravenixUrl(valor(QStringLiteral("URLBASE")), QStringLiteral("INTEGRACAO FLUXO URLBASE"));
+            config.SetPravenixApiUrl(valor(QStringLiteral("URLAPI")), QStringLiteral("INTEGRACAO FLUXO URLAPI"));
         }
     } catch (const std::exception&) {
         VIntegraFluxo = false;

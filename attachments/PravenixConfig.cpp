@@ -1,6 +1,10 @@
 #include "attachments/PravenixConfig.h"
 
+#include "attachments/PravenixErro.h"
 #include "data/Instalacao.h"
+#include "platform/os/Os.h"
+
+#include <QDebug>
 
 #include <exception>
 
@@ -10,7 +14,7 @@ QString comBarra(const QString& url)
     return url.endsWith(u'/') ? url : url + u'/';
 }
 
-QString ajuste(const QString& chave)
+QString leAjuste(const QString& chave)
 {
     try {
         return Instalacao::Valor(chave);
@@ -18,11 +22,40 @@ QString ajuste(const QString& chave)
         return {}; // no readable settings: no default address
     }
 }
+
+// A base URL that would carry the service's secrets in clear.
+bool emClaro(const QString& valor)
+{
+    return !valor.trimmed().isEmpty() && !EnderecoAceitaSegredo(valor);
+}
+
+// An address setting read at start-up; a refused one is left empty and said on the log.
+QString enderecoPadrao(const QString& chave)
+{
+    const QString valor = leAjuste(chave);
+    if (emClaro(valor)) {
+        qWarning().noquote() << MensagemEnderecoSemHttps(chave);
+        return {};
+    }
+    return valor;
+}
+
+// Stores a base URL with its final "/"; a refused one as "/", then raises the refusal.
+void guardaBase(std::mutex& trava, QString& campo, const QString& valor, const QString& ajuste)
+{
+    const bool recusado = emClaro(valor);
+    {
+        std::lock_guard l(trava);
+        campo = recusado ? QStringLiteral("/") : comBarra(valor);
+    }
+    if (recusado)
+        throw EPravenix(MensagemEnderecoSemHttps(ajuste));
+}
 } // namespace
 
 TPravenixConfig::TPravenixConfig()
-    : m_apiUrl(ajuste(QStringLiteral("FluxoUrlApiPadrao")))
-    , m_url(ajuste(QStringLiteral("FluxoUrlWebPadrao")))
+    : m_apiUrl(enderecoPadrao(QStringLiteral("FluxoUrlApiPadrao")))
+    , m_url(enderecoPadrao(QStringLiteral("FluxoUrlWebPadrao")))
 {
 }
 
@@ -38,10 +71,9 @@ QString TPravenixConfig::PravenixApiUrl() const
     return m_apiUrl;
 }
 
-void TPravenixConfig::SetPravenixApiUrl(const QString& valor)
+void TPravenixConfig::SetPravenixApiUrl(const QString& valor, const QString& ajuste)
 {
-    std::lock_guard l(m_trava);
-    m_apiUrl = comBarra(valor);
+    guardaBase(m_trava, m_apiUrl, valor, ajuste);
 }
 
 QString TPravenixConfig::PravenixUrl() const
@@ -50,10 +82,9 @@ QString TPravenixConfig::PravenixUrl() const
     return m_url;
 }
 
-void TPravenixConfig::SetPravenixUrl(const QString& valor)
+void TPravenixConfig::SetPravenixUrl(const QString& valor, const QString& ajuste)
 {
-    std::lock_guard l(m_trava);
-    m_url = comBarra(valor);
+    guardaBase(m_trava, m_url, valor, ajuste);
 }
 
 QString TPravenixConfig::AccessToken() const
@@ -94,5 +125,5 @@ void TPravenixConfig::SetCallbackUrl(const QString& valor)
 
 CredenciaisAnexos TPravenixConfig::CredenciaisReserva()
 {
-    return {ajuste(QStringLiteral("AnexosUsuario")), ajuste(QStringLiteral("AnexosSenha"))};
+    return {leAjuste(QStringLiteral("AnexosUsuario")), leAjuste(QStringLiteral("AnexosSenha"))};
 }

@@ -3,7 +3,8 @@
 // callback URL of new flows and the two tokens, each kept as "Bearer " + token or empty.
 // Every thread that makes requests shares it: each value is read and replaced whole under a lock.
 // The base URLs start from the installation's settings "FluxoUrlApiPadrao" and "FluxoUrlWebPadrao"
-// (start-up then sets both from table INTEGRACAO).
+// (start-up then sets both from table INTEGRACAO). Passwords, tokens and login keys go to them, so
+// a base URL is taken only with https, or plain http to this computer (EnderecoAceitaSegredo).
 #include <QString>
 
 #include <mutex>
@@ -21,12 +22,15 @@ public:
     static TPravenixConfig& GetInstance();
 
     // Base of every REST path ("api/auth/...", "api/files/...", "api/fluxo/..."); setting it
-    // stores the value with a final "/" (an empty value becomes "/").
+    // stores the value with a final "/" (an empty value becomes "/"). A value that is neither
+    // https nor http to this computer is refused: the base becomes "/" (nothing is reached) and
+    // EPravenix is raised with the refusal naming `ajuste`, the setting it came from.
     QString PravenixApiUrl() const;
-    void SetPravenixApiUrl(const QString& valor);
-    // Base of the service's web pages; the same final "/".
+    void SetPravenixApiUrl(const QString& valor, const QString& ajuste = QStringLiteral("URL API"));
+    // Base of the service's web pages (login keys travel in their links); the same final "/" and
+    // the same refusal.
     QString PravenixUrl() const;
-    void SetPravenixUrl(const QString& valor);
+    void SetPravenixUrl(const QString& valor, const QString& ajuste = QStringLiteral("URL BASE"));
     // The Authorization value of requests: "Bearer " + access token, or empty.
     QString AccessToken() const;
     void SetAccessToken(const QString& valor);

@@ -2,7 +2,12 @@
 #include "BaseFluxo.h"
 #include "attachments/FluxoZOMPIntegracao.h"
 #include "attachments/PravenixErro.h"
+#include "platform/http/HttpClient.h"
+#include "platform/os/Os.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -258,6 +263,81 @@ TEST_F(FluxoZOMPTest, MissingAddressesEndTheStartUp)
     EXPECT_TRUE(fluxo.cadastros().isEmpty());
     base->Integracao(QStringLiteral("DB_ANEXOS"), QStringLiteral("URL_BASE"), fluxo.webUrl());
     EXPECT_EQ(Cria()->ConfUrlFluxo(), fluxo.webUrl());
+}
+
+// The start-up's login sends the session password, and every later call a token or the fallback
+// Basic login: an address in plain http to any computer but this one ends the start-up before it.
+TEST_F(FluxoZOMPTest, APlainHttpAddressOfAnotherComputerIsRefusedBeforeAnySecretLeaves)
+{
+    // "[::ffff:127.0.0.1]" is no address the rule counts as this computer, yet it reaches the
+    // double: whatever the double records would have left.
+    const QString mapeado = QStringLiteral("http://[::ffff:127.0.0.1]:%1/").arg(fluxo.port());
+    HttpRequest sonda;
+    sonda.url = mapeado + QStringLiteral("api/auth/ping");
+    if (HttpClient::send(sonda).failed())
+        GTEST_SKIP() << "no IPv6 on this machine: the mapped address does not reach the double";
+    const struct {
+        QString sistema, campo, ajuste;
+    } casos[] = {
+        {QStringLiteral("FLUXO"), QStringLiteral("URLAPI"), QStringLiteral("INTEGRACAO FLUXO URLAPI")},
+        {QStringLiteral("FLUXO"), QStringLiteral("URLBASE"), QStringLiteral("INTEGRACAO FLUXO URLBASE")},
+        {QStringLiteral("DB_ANEXOS"), QStringLiteral("URL_API"), QStringLiteral("INTEGRACAO DB_ANEXOS URL_API")},
+    };
+    for (const auto& c : casos) {
+        for (const QString& endereco : {mapeado, QStringLiteral("http://fluxo.exemplo.invalid/")}) {
+            SCOPED_TRACE((c.ajuste + u' ' + endereco).toStdString());
+            base->c->execute(QStringLiteral("DELETE FROM INTEGRACAO WHERE CAMPO IN ('URLAPI', 'URL_API', 'URLBASE')"));
+            base->Integracao(QStringLiteral("FLUXO"), QStringLiteral("URLAPI"), fluxo.apiUrl());
+            base->Integracao(QStringLiteral("FLUXO"), QStringLiteral("URLBASE"), fluxo.webUrl());
+            if (c.sistema == u"DB_ANEXOS")
+                base->c->execute(QStringLiteral("DELETE FROM INTEGRACAO WHERE CAMPO = 'URLAPI'"));
+            base->Integracao(c.sistema, c.campo, endereco);
+            fluxo.clearRequests();
+            auto f = Cria();
+            EXPECT_FALSE(f->LoginEfetuado());
+            EXPECT_EQ(f->MsgErroLogin(), QStringLiteral("<p>Falha ao logar na API, erro: <br/>") + MensagemEnderecoSemHttps(c.ajuste)
+                                             + QStringLiteral("</p>"));
+            EXPECT_FALSE(f->LogInicializacao().contains(QStringLiteral("GetToken()")));
+            EXPECT_TRUE(fluxo.requests().isEmpty());
+            // Nothing is reached afterwards either: the refused base is no address.
+            const TPravenixConfig& config = TPravenixConfig::GetInstance();
+            EXPECT_EQ(c.campo == u"URLBASE" ? config.PravenixUrl() : config.PravenixApiUrl(), QStringLiteral("/"));
+        }
+    }
+}
+
+// The flow page's link carries a login key: the opener gets a page of the user's own that sends
+// the browser on, so the key is never on a command line.
+TEST_F(FluxoZOMPTest, TheFlowPageOpensWithoutItsLoginKeyOnACommandLine)
+{
+    auto f = Cria();
+    ASSERT_TRUE(f->LoginEfetuado()) << f->MsgErroLogin().toStdString();
+    QTemporaryDir pasta;
+    const QString oficio = pasta.filePath(QStringLiteral("oficio.pdf"));
+    {
+        QFile a(oficio);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write("%PDF-1.4 oficio");
+    }
+    QStringList abertos;
+    SetAbridorShell([&](const QString& alvo) {
+        abertos << alvo;
+        return true;
+    });
+    f->Processo(oficio, true, 0, 0);
+    SetAbridorShell({});
+    EXPECT_FALSE(QFile::exists(oficio));
+    ASSERT_EQ(abertos.size(), 1);
+    QFile pagina(abertos.first());
+    ASSERT_TRUE(pagina.open(QIODevice::ReadOnly)) << abertos.first().toStdString();
+    const QString html = QString::fromUtf8(pagina.readAll());
+    const QRegularExpressionMatch chave =
+        QRegularExpression(QStringLiteral("url=") + QRegularExpression::escape(fluxo.webUrl())
+                           + QStringLiteral("credentials/login\\?sys=VUD&amp;key=(key-\\d+)&amp;continueTo=%2Fadmin%2Finbox"))
+            .match(html);
+    ASSERT_TRUE(chave.hasMatch()) << html.toStdString();
+    EXPECT_FALSE(abertos.first().contains(chave.captured(1)));
+    EXPECT_FALSE(abertos.first().contains(QStringLiteral("key")));
 }
 
 TEST_F(FluxoZOMPTest, FileOperationsAndTheirErrorTexts)

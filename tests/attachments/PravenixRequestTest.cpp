@@ -32,6 +32,30 @@ TEST(PravenixConfigTest, BaseUrlsEndWithOneSlash)
     }
 }
 
+// Passwords, tokens and login keys go to these bases: plain http only to this computer.
+TEST(PravenixConfigTest, APlainHttpBaseOfAnotherComputerIsRefusedNamingItsSetting)
+{
+    TPravenixConfig& c = TPravenixConfig::GetInstance();
+    c.SetPravenixApiUrl(QStringLiteral("http://127.0.0.1:8080/api"));
+    EXPECT_EQ(c.PravenixApiUrl(), QStringLiteral("http://127.0.0.1:8080/api/"));
+    c.SetPravenixUrl(QStringLiteral("http://localhost:8080/web"));
+    EXPECT_EQ(c.PravenixUrl(), QStringLiteral("http://localhost:8080/web/"));
+    for (const QString& recusado : {QStringLiteral("http://fluxo.exemplo"), QStringLiteral("http://127.attacker.example/"),
+                                    QStringLiteral("fluxo.exemplo/api")}) {
+        SCOPED_TRACE(recusado.toStdString());
+        try {
+            c.SetPravenixApiUrl(recusado, QStringLiteral("INTEGRACAO FLUXO URLAPI"));
+            ADD_FAILURE() << "accepted";
+        } catch (const EPravenix& e) {
+            EXPECT_EQ(e.Mensagem(), QStringLiteral("Endereço de INTEGRACAO FLUXO URLAPI recusado: use https (http só é "
+                                                   "aceito para este computador)."));
+        }
+        EXPECT_EQ(c.PravenixApiUrl(), QStringLiteral("/"));
+        EXPECT_THROW(c.SetPravenixUrl(recusado), EPravenix);
+        EXPECT_EQ(c.PravenixUrl(), QStringLiteral("/"));
+    }
+}
+
 class PravenixRequestTest : public AmbienteFluxo {};
 
 TEST_F(PravenixRequestTest, TheTokenOfTheConfigurationIsTheAuthorization)

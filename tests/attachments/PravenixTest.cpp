@@ -223,7 +223,7 @@ TEST_F(PravenixTest, StepsWithoutAFlowSendNothing)
 
 TEST_F(PravenixTest, PermiteEncaminharAnswersFalseWhenTheNameDoesNotResolve)
 {
-    TPravenixConfig::GetInstance().SetPravenixApiUrl(QStringLiteral("http://fluxo.nao-existe.invalid/"));
+    TPravenixConfig::GetInstance().SetPravenixApiUrl(QStringLiteral("https://fluxo.nao-existe.invalid/"));
     EXPECT_FALSE(servico->PermiteEncaminhar(QStringLiteral("1")));
     // Other failures of the exchange are passed on.
     const QString base = fluxo.apiUrl();

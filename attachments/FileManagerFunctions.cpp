@@ -6,6 +6,7 @@
 #include "platform/os/Os.h"
 #include "platform/rtl/Format.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -55,7 +56,12 @@ bool TFunctions::EhDocumento(const QString& AFilePath)
         QStringLiteral("odp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
         QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("tif"), QStringLiteral("tiff"),
     };
-    return kDocumentos.contains(QFileInfo(AFilePath).suffix().toLower());
+    if (!kDocumentos.contains(QFileInfo(AFilePath).suffix().toLower()))
+        return false;
+    const QMimeDatabase tipos;
+    const QMimeType porNome = tipos.mimeTypeForFile(AFilePath, QMimeDatabase::MatchExtension);
+    const QMimeType porConteudo = tipos.mimeTypeForFile(AFilePath, QMimeDatabase::MatchContent);
+    return porConteudo.isValid() && (porNome == porConteudo || porNome.inherits(porConteudo.name()));
 }
 
 QString TFunctions::NomeSeguro(const QString& ANome)
@@ -69,5 +75,35 @@ QString TFunctions::NomeSeguro(const QString& ANome)
     n = n.trimmed();
     if (n.isEmpty() || n == u"." || n == u"..")
         return QStringLiteral("arquivo");
+    for (qsizetype i = 0; i < n.size() && n.at(i) == u'.'; ++i)
+        n[i] = u'_';
     return n;
+}
+
+QString TFunctions::GravaArquivoNovo(const QString& APasta, const QString& ANome, const QByteArray& AConteudo)
+{
+    constexpr int kTentativas = 1000;
+    const QDir pasta(APasta);
+    const QFileInfo info(ANome);
+    const QString base = info.completeBaseName();
+    const QString sufixo = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    QString erro;
+    for (int n = 0; n < kTentativas; ++n) {
+        const QString caminho = pasta.filePath(n == 0 ? ANome : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(sufixo));
+        QFile f(caminho);
+        if (!AbreParaGravarSemLink(f, QIODevice::NewOnly, &erro)) {
+            const QFileInfo ocupado(caminho);
+            if (ocupado.exists() || ocupado.isSymLink())
+                continue;
+            break;
+        }
+        if (f.write(AConteudo) != AConteudo.size() || !f.flush()) {
+            erro = f.errorString();
+            f.close();
+            QFile::remove(caminho);
+            break;
+        }
+        return caminho;
+    }
+    throw EPravenix(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(pasta.filePath(ANome), erro));
 }

@@ -23,9 +23,16 @@ public:
     static QString GetTempDirectory();
 
     // Whether a downloaded file may be handed to the desktop to open: documents, sheets,
-    // presentations, plain text and pictures; never programs, scripts or pages.
+    // presentations, plain text and pictures by their extension, and only when the type that the
+    // content's bytes show is that extension's (or one it is made of, as a zip for .docx): a
+    // script named .pdf is not one; never programs, scripts or pages.
     static bool EhDocumento(const QString& AFilePath);
-    // A name that stays one file name inside its folder: path separators, control characters and
-    // the characters no file system takes become "_"; "", "." and ".." become "arquivo".
+    // A name that stays one visible file name inside its folder: path separators, control
+    // characters and the characters no file system takes become "_", and so do leading dots;
+    // "", "." and ".." become "arquivo".
     static QString NomeSeguro(const QString& ANome);
+    // Writes the bytes into a new file of the folder named ANome, or "name (1).ext", "name (2).ext"
+    // ... when that name is taken: an existing file is never replaced and a link never followed.
+    // The path written; raises EPravenix when nothing could be written.
+    static QString GravaArquivoNovo(const QString& APasta, const QString& ANome, const QByteArray& AConteudo);
 };

@@ -366,14 +366,10 @@ QString TArquivo::DownloadFile(const TGrArquivo& AFile, const QString& ADownload
     descricao.replace(u'/', u'_');
     const QString sufixo = QFileInfo(AFile.Nome()).suffix();
     const QString nome = TFunctions::NomeSeguro(descricao + (sufixo.isEmpty() ? QString() : u'.' + sufixo));
-    const QString caminho = QDir(pasta).filePath(nome);
     const HttpResponse resposta = envia(TFunctions::GetNewHTTPRequest("GET", urlArquivo(AFile.Id(), QStringLiteral("/download")), QByteArray()));
     if (resposta.status != 200)
         throw EPravenix(textoRecusa(resposta));
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(resposta.body) != resposta.body.size())
-        throw EPravenix(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, f.errorString()));
-    f.close();
+    const QString caminho = TFunctions::GravaArquivoNovo(pasta, nome, resposta.body);
     if (temporario) {
         {
             std::lock_guard l(m_trava);

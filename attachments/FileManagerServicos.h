@@ -84,7 +84,9 @@ public:
     QByteArray DownloadFile(std::int64_t AFileId, bool AGerarLinkAssinatura);
     // Saves the file as its description ("/" as "_") plus the extension of its stored name into
     // ADownloadPath, or, when that is blank, into a private temporary folder and opens it (a
-    // document only) — the path is returned. A refused download raises with the service's text.
+    // document only) — the path is returned. In ADownloadPath nothing is replaced and no link
+    // followed: a taken name gets " (1)", " (2)" ... before the extension; a name never starts with
+    // a dot. A refused download raises with the service's text.
     QString DownloadFile(const TGrArquivo& AFile, const QString& ADownloadPath);
     void DownloadFiles(const QString& AIdRegister, const QString& ADownloadPath);
     // True when DELETE "arquivos/{id}" succeeded and recorded no error.

@@ -261,9 +261,93 @@ TEST_F(FileManagerTest, RegistrationsInBatchAndTheirQuestions)
     EXPECT_FALSE(manager->RegisterExists(QString::number(cadastro)));
 }
 
+// Saving into a folder of the user's (where others may have planted names): nothing there is
+// replaced or followed, and no name comes out hidden.
+TEST_F(FileManagerTest, DownloadsIntoAChosenFolderNeverReplaceNorFollowALink)
+{
+    const std::int64_t ata = fluxo.addArquivo(raiz, QStringLiteral("ata.pdf"), "%PDF-1.4 ata");
+    TGrArquivo modelo(ata, QStringLiteral("ata.pdf"));
+    modelo.SetDescricao(QStringLiteral("ata"));
+    QTemporaryDir destino, fora;
+    const QString vitima = fora.filePath(QStringLiteral("vitima.txt"));
+    {
+        QFile v(vitima);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("original");
+    }
+    const auto conteudo = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ilegível>");
+    };
+    // A link planted under the download's name, and one that points nowhere yet.
+    ASSERT_TRUE(QFile::link(vitima, destino.filePath(QStringLiteral("ata.pdf"))));
+    ASSERT_TRUE(QFile::link(fora.filePath(QStringLiteral("criado.pdf")), destino.filePath(QStringLiteral("ata (1).pdf"))));
+
+    const QString primeiro = Arquivos().DownloadFile(modelo, destino.path());
+    EXPECT_EQ(primeiro, destino.filePath(QStringLiteral("ata (2).pdf")));
+    EXPECT_EQ(conteudo(primeiro), QByteArray("%PDF-1.4 ata"));
+    EXPECT_EQ(conteudo(vitima), QByteArray("original"));
+    EXPECT_FALSE(QFile::exists(fora.filePath(QStringLiteral("criado.pdf"))));
+    EXPECT_TRUE(QFileInfo(destino.filePath(QStringLiteral("ata.pdf"))).isSymLink());
+
+    // A second file of the same name does not replace the first.
+    const QString segundo = Arquivos().DownloadFile(modelo, destino.path());
+    EXPECT_EQ(segundo, destino.filePath(QStringLiteral("ata (3).pdf")));
+    EXPECT_EQ(conteudo(primeiro), QByteArray("%PDF-1.4 ata"));
+
+    // A service name that would be hidden (".bashrc") keeps no leading dot.
+    const std::int64_t oculto = fluxo.addArquivo(raiz, QStringLiteral(".bashrc"), "echo oi", QStringLiteral("text/plain"));
+    TGrArquivo modeloOculto(oculto, QStringLiteral("sem-extensao"));
+    modeloOculto.SetDescricao(QStringLiteral("..bashrc"));
+    EXPECT_EQ(Arquivos().DownloadFile(modeloOculto, destino.path()), destino.filePath(QStringLiteral("__bashrc")));
+    EXPECT_EQ(TFunctions::NomeSeguro(QStringLiteral(" .profile")), QStringLiteral("_profile"));
+    EXPECT_EQ(TFunctions::NomeSeguro(QStringLiteral("relatório .pdf")), QStringLiteral("relatório .pdf"));
+    EXPECT_TRUE(abertos.isEmpty());
+}
+
+// Only a file whose bytes are of its extension's type is handed to the desktop.
+TEST_F(FileManagerTest, AScriptNamedPdfIsNotOpened)
+{
+    const std::int64_t script = fluxo.addArquivo(raiz, QStringLiteral("relatorio.pdf"), "#!/bin/sh\nrm -rf \"$HOME\"\n");
+    TGrArquivo modelo(script, QStringLiteral("relatorio.pdf"));
+    modelo.SetDescricao(QStringLiteral("relatorio"));
+    const QString baixado = Arquivos().DownloadFile(modelo, QString());
+    EXPECT_TRUE(QFile::exists(baixado));
+    EXPECT_TRUE(abertos.isEmpty());
+    TControllerFileManager dm;
+    ASSERT_TRUE(dm.GetFiles(QString::number(raiz))->IsSuccess());
+    const IResponse r = dm.DownloadFile(QString::number(script));
+    EXPECT_EQ(r->GetTipo(), TResponseType::Info);
+    EXPECT_TRUE(abertos.isEmpty());
+
+    // What is opened and what is not, by extension and content.
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+        bool abre;
+    } casos[] = {
+        {"a.pdf", "%PDF-1.7\n", true},
+        {"b.pdf", "#!/bin/sh\necho\n", false},
+        {"c.pdf", "MZ\x90\x00\x03", false},
+        {"d.txt", "texto simples\n", true},
+        {"e.txt", "#!/bin/sh\necho\n", false},
+        {"f.txt", "<html><script>alert(1)</script></html>", false},
+        {"g.csv", "a;b\n1;2\n", true},
+        {"h.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+        {"i.png", "%PDF-1.7\n", false},
+        {"j.pdf", "", false},
+        {"k.sh", "#!/bin/sh\necho\n", false},
+        {"l.docx", QByteArray("PK\x03\x04\x14\0\0\0", 8), true},
+    };
+    for (const auto& c : casos) {
+        const QString caminho = Arquivo(QString::fromLatin1(c.nome), c.bytes.size(), c.bytes);
+        EXPECT_EQ(TFunctions::EhDocumento(caminho), c.abre) << c.nome;
+    }
+}
+
 TEST_F(FileManagerTest, DownloadsGoToAPrivateFolderAndOnlyDocumentsAreOpened)
 {
-    const std::int64_t ata = fluxo.addArquivo(raiz, QStringLiteral("ata.pdf"), "%PDF ata");
+    const std::int64_t ata = fluxo.addArquivo(raiz, QStringLiteral("ata.pdf"), "%PDF-1.4 ata");
     const std::int64_t programa = fluxo.addArquivo(raiz, QStringLiteral("setup.exe"), "MZ", QStringLiteral("application/octet-stream"));
     TGrArquivo modelo(ata, QStringLiteral("ata.pdf"));
     modelo.SetDescricao(QStringLiteral("Ata 1/2024"));
@@ -273,7 +357,7 @@ TEST_F(FileManagerTest, DownloadsGoToAPrivateFolderAndOnlyDocumentsAreOpened)
     EXPECT_EQ(abertos, QStringList{baixado});
     QFile f(baixado);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("%PDF ata"));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 ata"));
     f.close();
 
     // The same description again: its own copy, the first one kept.
@@ -299,7 +383,7 @@ TEST_F(FileManagerTest, DownloadsGoToAPrivateFolderAndOnlyDocumentsAreOpened)
     // A refused download is an error with the service's text.
     TGrArquivo ausente(424242, QStringLiteral("x.pdf"));
     EXPECT_THROW(Arquivos().DownloadFile(ausente, QString()), EPravenix);
-    EXPECT_EQ(manager->DownloadFile(ata, true), QByteArray("%PDF ata"));
+    EXPECT_EQ(manager->DownloadFile(ata, true), QByteArray("%PDF-1.4 ata"));
     EXPECT_EQ(fluxo.requests().last().param(QStringLiteral("gerar_link_assinatura")), QStringLiteral("S"));
 
     // The viewed copies go with the services.

@@ -56,11 +56,10 @@ ValoresInicio LeValoresInicio()
 {
     ValoresInicio v;
     v.Login = LeVariavelAmbiente(QStringLiteral("VELMORASK_LOGIN"));
-    v.Senha = LeVariavelAmbiente(QStringLiteral("VELMORASK_SENHA"));
+    v.Senha = RetiraVariavelAmbiente(QStringLiteral("VELMORASK_SENHA"));
     v.Usuario = LeVariavelAmbiente(QStringLiteral("VELMORASK_USUARIO"));
     v.Codigo = LeVariavelAmbiente(QStringLiteral("VELMORASK_CODIGO"));
     v.DB = LeVariavelAmbiente(QStringLiteral("VELMORASK_DB")).trimmed();
-    qunsetenv("VELMORASK_SENHA");
     return v;
 }
 

@@ -44,7 +44,8 @@ struct ValoresInicio {
 };
 
 // Reads VELMORASK_LOGIN, VELMORASK_SENHA, VELMORASK_USUARIO, VELMORASK_CODIGO and VELMORASK_DB,
-// then removes VELMORASK_SENHA from the environment so no child process inherits it.
+// then removes VELMORASK_SENHA from the environment so no child process inherits it, its text in
+// the starting environment overwritten so that /proc/<pid>/environ no longer shows it.
 ValoresInicio LeValoresInicio();
 
 class Tdm {

@@ -4,8 +4,10 @@
 #include "data/Instalacao.h"
 #include "data/Tdm.h"
 #include "pcasp/DmPCASP.h"
+#include "platform/os/Os.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -172,4 +174,50 @@ TEST(ValoresInicio, PasswordVariableIsGoneOnceRead)
     EXPECT_TRUE(ambiente.contains("VELMORASK_LOGIN=joao"));
     for (const char* nome : {"VELMORASK_LOGIN", "VELMORASK_USUARIO", "VELMORASK_CODIGO", "VELMORASK_DB"})
         qunsetenv(nome);
+}
+
+namespace {
+QByteArray ambienteDoProcesso()
+{
+    QFile f(QStringLiteral("/proc/self/environ"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+// Run by the next test in a process of its own, started with the password in its environment
+// (set from outside, as the program's launcher does); skipped in any other run.
+TEST(ValoresInicio, ProcessoFilhoSemSenhaNoAmbiente)
+{
+    // The expected password comes in Base64, so that only VELMORASK_SENHA holds its text.
+    const QByteArray senha = QByteArray::fromBase64(qgetenv("VELMORASK_TESTE_FILHO"));
+    if (senha.isEmpty())
+        GTEST_SKIP() << "only in the process started by PasswordLeavesTheProcessEnvironmentFile";
+    ASSERT_TRUE(ambienteDoProcesso().contains("VELMORASK_SENHA=" + senha)); // what a reader saw until now
+    const ValoresInicio v = LeValoresInicio();
+    EXPECT_EQ(v.Senha, QString::fromUtf8(senha));
+    EXPECT_EQ(v.Login, QStringLiteral("joao"));
+    const QByteArray depois = ambienteDoProcesso();
+    EXPECT_FALSE(depois.contains(senha));
+    EXPECT_FALSE(depois.contains("VELMORASK_SENHA"));
+    EXPECT_TRUE(depois.contains("VELMORASK_LOGIN=joao"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VELMORASK_SENHA"));
+}
+
+// What any user allowed to read the process's environment file (the same user, root, a terminal
+// server's tools) finds there once the session values were taken: no password.
+TEST(ValoresInicio, PasswordLeavesTheProcessEnvironmentFile)
+{
+    const QByteArray senha = "s3nh@-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    QProcess filho;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("VELMORASK_SENHA"), QString::fromUtf8(senha));
+    ambiente.insert(QStringLiteral("VELMORASK_TESTE_FILHO"), QString::fromLatin1(senha.toBase64()));
+    ambiente.insert(QStringLiteral("VELMORASK_LOGIN"), QStringLiteral("joao"));
+    filho.setProcessEnvironment(ambiente);
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    filho.start(ProgramPath(), {QStringLiteral("--gtest_filter=ValoresInicio.ProcessoFilhoSemSenhaNoAmbiente")});
+    ASSERT_TRUE(filho.waitForFinished(60000));
+    const QByteArray saida = filho.readAll();
+    EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("[  PASSED  ] 1 test")) << saida.toStdString();
 }

@@ -48,35 +48,42 @@ protected:
     }
 };
 
-// Match of a LIKE pattern from position i of the text and j of the pattern.
-bool like(const QString& t, int i, const QString& p, int j)
-{
-    while (j < p.size()) {
-        const QChar c = p.at(j);
-        if (c == u'%') {
-            while (j < p.size() && p.at(j) == u'%')
-                ++j;
-            if (j == p.size())
-                return true;
-            for (int k = i; k <= t.size(); ++k)
-                if (like(t, k, p, j))
-                    return true;
-            return false;
-        }
-        if (i >= t.size())
-            return false;
-        if (c != u'_' && c != t.at(i))
-            return false;
-        ++i;
-        ++j;
-    }
-    return i == t.size();
-}
 } // namespace
 
-bool ComoLike(const QString& texto, const QString& padrao)
+bool ComoLike(const QString& texto, const QString& padrao, qint64* passos)
 {
-    return like(texto, 0, padrao, 0);
+    // One pass over the text; on a mismatch the last "%" takes one more character and the pattern
+    // resumes after it. Earlier "%"s never need to be retried, so every pattern position meets
+    // every text position at most once: at most (text + 1) x (pattern + 1) steps.
+    qsizetype t = 0;
+    qsizetype p = 0;
+    qsizetype ultimoPorcento = -1;
+    qsizetype retomada = 0;
+    qint64 n = 0;
+    bool casou = true;
+    while (t < texto.size()) {
+        ++n;
+        if (p < padrao.size() && padrao.at(p) == u'%') {
+            ultimoPorcento = p++;
+            retomada = t;
+        } else if (p < padrao.size() && (padrao.at(p) == u'_' || padrao.at(p) == texto.at(t))) {
+            ++p;
+            ++t;
+        } else if (ultimoPorcento >= 0) {
+            p = ultimoPorcento + 1;
+            t = ++retomada;
+        } else {
+            casou = false;
+            break;
+        }
+    }
+    while (casou && p < padrao.size() && padrao.at(p) == u'%') {
+        ++n;
+        ++p;
+    }
+    if (passos)
+        *passos = n;
+    return casou && p == padrao.size();
 }
 
 TFrmPesquisar::TFrmPesquisar(QWidget* parent, Connection* conexao)

@@ -49,7 +49,9 @@ private:
     TDataSetModel* m_modelo;
 };
 
-// SQL LIKE with % (any run) and _ (one character), case-sensitive.
-bool ComoLike(const QString& texto, const QString& padrao);
+// SQL LIKE with % (any run) and _ (one character), case-sensitive, in time proportional to the
+// text's length times the pattern's, whatever the pattern. `passos`, when given, receives the
+// number of steps taken.
+bool ComoLike(const QString& texto, const QString& padrao, qint64* passos = nullptr);
 
 extern QPointer<TFrmPesquisar> FrmPesquisar;

@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 class MaquinaFixa : public Tdm {
@@ -505,6 +506,73 @@ TEST(FrmPesquisar, FiltraPelaColunaFocada)
     EXPECT_TRUE(ComoLike(QStringLiteral("ABC"), QStringLiteral("%B%")));
     EXPECT_TRUE(ComoLike(QStringLiteral("ABC"), QStringLiteral("A_C")));
     EXPECT_FALSE(ComoLike(QStringLiteral("ABC"), QStringLiteral("%D%")));
+}
+
+namespace {
+// LIKE by the book, as a table of every text prefix against every pattern prefix.
+bool likeReferencia(const QString& t, const QString& p)
+{
+    std::vector<std::vector<char>> c(t.size() + 1, std::vector<char>(p.size() + 1, 0));
+    c[0][0] = 1;
+    for (qsizetype j = 1; j <= p.size(); ++j)
+        c[0][j] = p[j - 1] == u'%' && c[0][j - 1];
+    for (qsizetype i = 1; i <= t.size(); ++i)
+        for (qsizetype j = 1; j <= p.size(); ++j)
+            c[i][j] = p[j - 1] == u'%' ? (c[i][j - 1] || c[i - 1][j])
+                                       : ((p[j - 1] == u'_' || p[j - 1] == t[i - 1]) && c[i - 1][j - 1]);
+    return c[t.size()][p.size()];
+}
+} // namespace
+
+TEST(ComoLike, CasosDoFiltroDaPesquisa)
+{
+    const struct {
+        const char* texto;
+        const char* padrao;
+        bool casa;
+    } casos[] = {
+        {"ABC", "%B%", true},   {"ABC", "A_C", true},   {"ABC", "%D%", false},     {"", "%", true},
+        {"", "", true},         {"A", "", false},       {"", "_", false},          {"AB", "%B", true},
+        {"AB", "%A", false},    {"ABAB", "%AB", true},  {"ABAC", "%AB", false},    {"MISSISSIPPI", "M%ISS%P_I", true},
+        {"abc", "%B%", false},  {"AB", "%%%", true},    {"ABCABD", "%AB_", true},  {"ABCABD", "%ABC", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ComoLike(QString::fromLatin1(c.texto), QString::fromLatin1(c.padrao)), c.casa) << c.texto << " LIKE " << c.padrao;
+    EXPECT_TRUE(ComoLike(QStringLiteral("FUNDO D'ÁVILA"), QStringLiteral("%D'Á%")));
+
+    // Every text of up to 7 letters over A and B against every pattern of up to 5 symbols over
+    // A, B, % and _: the same answer as the table by the book.
+    const auto todas = [](const QString& alfabeto, int maximo) {
+        QStringList r{QString()};
+        for (qsizetype i = 0; i < r.size(); ++i)
+            if (r[i].size() < maximo)
+                for (const QChar c : alfabeto)
+                    r << r[i] + c;
+        return r;
+    };
+    const QStringList textos = todas(QStringLiteral("AB"), 7);
+    const QStringList padroes = todas(QStringLiteral("AB%_"), 5);
+    int divergencias = 0;
+    for (const QString& t : textos)
+        for (const QString& p : padroes)
+            if (ComoLike(t, p) != likeReferencia(t, p) && ++divergencias <= 5)
+                ADD_FAILURE() << t.toStdString() << " LIKE " << p.toStdString();
+    EXPECT_EQ(divergencias, 0);
+}
+
+// The filter of the look-up is "%" + typed text + "%". A typed "a%a%a%a%a%a%a%a%a%a%b" (nine "%")
+// against long values of "a": at most (text + 1) x (pattern + 1) steps, whatever the pattern.
+TEST(ComoLike, PadraoHostilEmValoresLongosTerminaEmPassosDoTamanhoDoTextoVezesOPadrao)
+{
+    const QString padrao = QStringLiteral("%a%a%a%a%a%a%a%a%a%a%b%");
+    for (const QString& texto : {QString(2000, u'a'), QString(20000, u'a'), QString(20000, u'a') + u'c'}) {
+        qint64 passos = 0;
+        EXPECT_FALSE(ComoLike(texto, padrao, &passos));
+        EXPECT_LE(passos, (texto.size() + 1) * (padrao.size() + 1)) << texto.size();
+    }
+    qint64 passos = 0;
+    EXPECT_TRUE(ComoLike(QString(20000, u'a') + u'b', padrao, &passos));
+    EXPECT_LE(passos, (20001 + 1) * (padrao.size() + 1));
 }
 
 TEST(FrmPrincipal, CadaMostraEnviaSuaPaginaComOLugarDoCliente)

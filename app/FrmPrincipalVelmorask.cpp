@@ -214,8 +214,14 @@ void TFrmPrincipalVelmorask::FormCreate(const ValoresInicio& valores)
         MostraIconeBandeja();
     EnvioAgendado->TimerAg->start();
     d.AssumeValoresInicio(valores);
-    d.FluxoZOMP = CriaFluxoZOMP(d.Conexao->params().database, ZOMP_Login, ZOMP_Senha);
-    EscolheModoAnexo();
+    // The document-flow login runs on a pool thread while start-up goes on; the attachment mode and
+    // the caption's suffix follow when it ends.
+    IniciaFluxoZOMP(this, d.Conexao->params().database, ZOMP_Login, ZOMP_Senha, [this](std::shared_ptr<TFluxoZOMP> fluxo) {
+        dm().FluxoZOMP = std::move(fluxo);
+        EscolheModoAnexo();
+        if (m_mostrada && !TextoModoAnexo.isEmpty())
+            setWindowTitle(windowTitle() + u' ' + TextoModoAnexo);
+    });
     d.GaranteTipoDocFinanceiro();
 }
 

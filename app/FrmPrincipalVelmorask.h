@@ -107,7 +107,7 @@ protected:
 private:
     void MontaTela();
     void FormCreate(const ValoresInicio& valores);
-    // The attachment mode and the caption text from the session's facade.
+    // The attachment mode and the caption text from the session's facade (when its login ended).
     void EscolheModoAnexo();
     void FormShow();
     void AcomodaFilha(QWidget* tela, const QString& caption);

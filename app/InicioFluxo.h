@@ -2,11 +2,18 @@
 // The document-flow start-up task of the main window.
 #include "attachments/FluxoZOMP.h"
 
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
-// Creates the session's document-flow facade on a task of the thread pool and waits for it: the
-// calling thread never runs the login itself and the task never waits on the calling thread (the
-// failed-login box is queued to the main thread and shows once the event loop runs). Null when
-// the creation raised; the error is dropped.
-std::shared_ptr<TFluxoZOMP> CriaFluxoZOMP(const QString& StringConexao, const QString& Login, const QString& Senha);
+// Starts the creation of the session's document-flow facade on a task of the thread pool and
+// returns at once. When the task ends, `aoTerminar` runs on the main thread with the facade (null
+// when the creation raised; the error is dropped). A failed service login shows its box on the main
+// thread, its markup as plain text. Both are dropped when `dono` (a main-thread object) is
+// destroyed first: nothing waits for the task.
+void IniciaFluxoZOMP(QObject* dono, const QString& StringConexao, const QString& Login, const QString& Senha,
+                     std::function<void(std::shared_ptr<TFluxoZOMP>)> aoTerminar);
+
+// The failed-login box's markup as the plain text the box shows.
+QString TextoCaixaFalhaLogin(const QString& html);

@@ -19,7 +19,7 @@ namespace {
 std::mutex g_travaFabrica;
 TFileManager::FabricaJanela g_fabrica;
 
-constexpr std::int64_t kMegabyte = 1048576;
+constexpr std::int64_t kMegabyte = 1048577; // bytes of one megabyte of the upload limit
 } // namespace
 
 IFileManager TFileManager::New(bool AConsole)
@@ -75,8 +75,8 @@ IFileManagerContract& TFileManager::ClearPermissions()
 
 IFileManagerContract& TFileManager::MaxFileSize(std::int64_t AMegabytes)
 {
-    if (AMegabytes > std::numeric_limits<std::int64_t>::max() / kMegabyte
-        || AMegabytes < std::numeric_limits<std::int64_t>::min() / kMegabyte)
+    if (AMegabytes > std::numeric_limits<std::int32_t>::max() / kMegabyte
+        || AMegabytes < std::numeric_limits<std::int32_t>::min() / kMegabyte)
         throw std::out_of_range("Range check error");
     TServer::GetInstance()->Arquivo().SetMaxFileSize(AMegabytes * kMegabyte);
     return *this;

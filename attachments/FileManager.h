@@ -39,8 +39,8 @@ public:
 
     virtual IFileManagerContract& AddFilePermission(TFilePermission APermission) = 0;
     virtual IFileManagerContract& AddFolderPermission(TFolderPermission APermission) = 0;
-    // The upload limit becomes AMegabytes x 1,048,576 bytes (64-bit; a product beyond that range
-    // raises a range error).
+    // The upload limit becomes AMegabytes x 1,048,577 bytes; a product beyond a signed 32-bit
+    // integer raises a range error (std::out_of_range).
     virtual IFileManagerContract& MaxFileSize(std::int64_t AMegabytes) = 0;
     virtual QString GetRegisterId() const = 0;
     virtual TListaArquivos GetFiles(const QString& AIdRegister) = 0;

@@ -29,6 +29,24 @@ QString texto(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+const QString kSemCadastro = QStringLiteral("Nenhum cadastro de anexos carregado.");
+const QString kSemPasta = QStringLiteral("Nenhuma pasta de anexos informada.");
+
+// A registration or folder that is not known: the error is recorded and no request goes out (a
+// path with an empty id would name another resource).
+bool semId(const QString& id, const IResponse& r, const QString& mensagem)
+{
+    if (!id.trimmed().isEmpty())
+        return false;
+    r->Error(mensagem, QString());
+    return true;
+}
+
+QString cadastroAtual(MemDataSet& mtCadastro)
+{
+    return mtCadastro.Active() && !mtCadastro.IsEmpty() ? mtCadastro.FieldByName(QStringLiteral("COD_CAD")).AsString() : QString();
+}
+
 } // namespace
 
 void TFileManagerController::PreparaTabelas(std::initializer_list<MemDataSet*> tabelas)
@@ -106,6 +124,8 @@ Json::Value TControllerFileManager::LinhaJson(DataSet& ds)
 IResponse TControllerFileManager::GetRegister(const QString& ACodigo)
 {
     IResponse r = TResponse::New();
+    if (semId(ACodigo, r, kSemCadastro))
+        return r;
     TFileManagerRequest::New(r)->Resource(QStringLiteral("cadastros/") + ACodigo).DataSetAdapter(&mtCadastro).Get();
     return r;
 }
@@ -113,8 +133,9 @@ IResponse TControllerFileManager::GetRegister(const QString& ACodigo)
 IResponse TControllerFileManager::GetMainFolder()
 {
     IResponse r = TResponse::New();
-    const QString cadastro = mtCadastro.Active() && !mtCadastro.IsEmpty() ? mtCadastro.FieldByName(QStringLiteral("COD_CAD")).AsString()
-                                                                         : QString();
+    const QString cadastro = cadastroAtual(mtCadastro);
+    if (semId(cadastro, r, kSemCadastro))
+        return r;
     TFileManagerRequest::New(r)
         ->Resource(QStringLiteral("cadastros/%1/pastas").arg(cadastro))
         .AddParam(QStringLiteral("raiz"), QStringLiteral("S"))
@@ -152,7 +173,7 @@ IResponse TControllerFileManager::GetSubFolders(const QString& AIdFolder)
 {
     IResponse r = TResponse::New();
     mtPastas.EmptyDataSet();
-    if (!TFileManagerConfig::GetInstance().ShowSubPastas())
+    if (!TFileManagerConfig::GetInstance().ShowSubPastas() || semId(AIdFolder, r, kSemPasta))
         return r;
     TFileManagerRequest::New(r)->Resource(QStringLiteral("pastas/%1/subpastas").arg(AIdFolder)).DataSetAdapter(&mtPastas).Get(true);
     return r;
@@ -161,6 +182,8 @@ IResponse TControllerFileManager::GetSubFolders(const QString& AIdFolder)
 IResponse TControllerFileManager::GetFiles(const QString& AIdFolder)
 {
     IResponse r = TResponse::New();
+    if (semId(AIdFolder, r, kSemPasta))
+        return r;
     TFileManagerRequest::New(r)->Resource(QStringLiteral("pastas/%1/arquivos").arg(AIdFolder)).DataSetAdapter(&mtArquivos).Get(true);
     return r;
 }
@@ -169,7 +192,7 @@ void TControllerFileManager::LoadFolder(const QString& AFolderName, const TFolde
 {
     const std::int64_t limite = TServer::GetInstance()->Arquivo().GetMaxFileSize();
     mtPastas.FieldByName(QStringLiteral("DESCR_PAS")).SetValue(AFolderName);
-    mtPastas.FieldByName(QStringLiteral("FILE_SIZE_PAS")).SetValue(static_cast<qint64>(std::llround(limite / 1048576.0)));
+    mtPastas.FieldByName(QStringLiteral("FILE_SIZE_PAS")).SetValue(static_cast<qint64>(std::llround(limite / 1048577.0)));
     mtPastas.FieldByName(QStringLiteral("ALTERAR_PAS")).SetValue(SimNao(APermisions.count(TFolderPermission::UPDATE)));
     mtPastas.FieldByName(QStringLiteral("EXCLUIR_PAS")).SetValue(SimNao(APermisions.count(TFolderPermission::DELETE)));
     mtPastas.FieldByName(QStringLiteral("ABRIR_PAS")).SetValue(SimNao(APermisions.count(TFolderPermission::OPEN)));
@@ -181,12 +204,13 @@ IResponse TControllerFileManager::CreateFolder(const QString& AFatherFolder, con
                                                const TFolderPermissions& APermisions)
 {
     IResponse r = TResponse::New();
-    const QVariant cadastro = mtCadastro.Active() && !mtCadastro.IsEmpty() ? mtCadastro.FieldByName(QStringLiteral("COD_CAD")).Value()
-                                                                           : QVariant();
+    const QString cadastro = cadastroAtual(mtCadastro);
+    if (semId(cadastro, r, kSemCadastro) || semId(AFatherFolder, r, kSemPasta))
+        return r;
     mtPastas.Close();
     mtPastas.CreateDataSet();
     mtPastas.Append();
-    mtPastas.FieldByName(QStringLiteral("COD_CAD_PAS")).SetValue(cadastro);
+    mtPastas.FieldByName(QStringLiteral("COD_CAD_PAS")).SetValue(QVariant::fromValue<qint64>(cadastro.toLongLong()));
     LoadFolder(AFolderName, APermisions);
     mtPastas.Post();
     TFileManagerRequest::New(r)

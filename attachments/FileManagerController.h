@@ -2,7 +2,9 @@
 // The data module of the file-manager window: three in-memory tables that mirror the file API's
 // answers (the registration, the folders of the current level, the files of the current folder),
 // each with the "error" (1000) and "field" (100) columns the request layer reads errors from.
-// Each operation but LoadFolder returns a new IResponse with its errors.
+// Each operation but LoadFolder returns a new IResponse with its errors. An operation whose
+// registration (none loaded in mtCadastro) or folder id is blank records "Nenhum cadastro de anexos
+// carregado." or "Nenhuma pasta de anexos informada." and sends nothing.
 #include "attachments/FileManagerModelos.h"
 #include "platform/db/MemDataSet.h"
 #include "ui/Response.h"

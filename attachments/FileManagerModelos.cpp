@@ -1,5 +1,7 @@
 #include "attachments/FileManagerModelos.h"
 
+#include "attachments/JsonDataSet.h"
+
 namespace JsonArquivos {
 
 namespace {
@@ -43,15 +45,7 @@ QDateTime DataHora(const Json::Value& o, const char* chave)
     const Json::Value* m = membro(o, chave);
     if (!m || !m->is_string())
         return QDateTime();
-    QString t = Json::ValueText(*m).trimmed();
-    if (t.endsWith(u'Z'))
-        t.chop(1);
-    for (const char* f : {"yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd"}) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-        if (dt.isValid())
-            return dt;
-    }
-    return QDateTime();
+    return DataHoraIso8601(Json::ValueText(*m));
 }
 
 Json::Value DataHoraJson(const QDateTime& v)

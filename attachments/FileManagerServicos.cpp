@@ -355,7 +355,10 @@ QByteArray TArquivo::DownloadFile(std::int64_t AFileId, bool AGerarLinkAssinatur
     QString url = urlArquivo(AFileId, QStringLiteral("/download"));
     if (AGerarLinkAssinatura)
         url += QStringLiteral("?gerar_link_assinatura=S");
-    return envia(TFunctions::GetNewHTTPRequest("GET", url, QByteArray())).body;
+    const HttpResponse resposta = envia(TFunctions::GetNewHTTPRequest("GET", url, QByteArray()));
+    if (resposta.status < 200 || resposta.status > 299)
+        throw EPravenix(textoRecusa(resposta));
+    return resposta.body;
 }
 
 QString TArquivo::DownloadFile(const TGrArquivo& AFile, const QString& ADownloadPath)

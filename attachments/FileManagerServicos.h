@@ -79,8 +79,8 @@ public:
     // Multipart POST "arquivos/pdf/compress" with the local file; on 200 the answer is saved as
     // "compressed.pdf" in a folder of its own, which becomes the model's path and size.
     IResponse CompressFile(TGrArquivo& AFile, const IResponse& AResponse);
-    // The body of GET "arquivos/{id}/download" ("?gerar_link_assinatura=S" when asked), whatever
-    // the status.
+    // The body of GET "arquivos/{id}/download" ("?gerar_link_assinatura=S" when asked). An answer
+    // outside 2xx raises with the service's "error", else its status line.
     QByteArray DownloadFile(std::int64_t AFileId, bool AGerarLinkAssinatura);
     // Saves the file as its description ("/" as "_") plus the extension of its stored name into
     // ADownloadPath, or, when that is blank, into a private temporary folder and opens it (a

@@ -194,9 +194,7 @@ void TIntegraFluxo::atualizaSenha(const QString& plogin, const QString& pNovaSen
 bool TIntegraFluxo::conexaoServidor()
 {
     HttpRequest r;
-    r.url = TPravenixConfig::GetInstance().PravenixApiUrl() + QStringLiteral("api/auth/ping");
-    r.connectTimeoutMs = 120000;
-    r.readTimeoutMs = 120000;
+    r.url = TPravenixConfig::GetInstance().PravenixApiUrl() + QStringLiteral("api/auth/ping"); // default time-outs
     const HttpResponse resposta = HttpClient::send(r);
     return !resposta.failed() && resposta.status == 200;
 }

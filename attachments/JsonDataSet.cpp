@@ -1,5 +1,7 @@
 #include "attachments/JsonDataSet.h"
 
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QVariant>
 
 namespace {
@@ -79,8 +81,18 @@ void CarregaJsonDataSet(MemDataSet& ds, const Json::Value& linhas)
         for (const Json::Value* o : objetos) {
             ds.Append();
             for (auto it = o->begin(); it != o->end(); ++it) {
-                if (Field* f = ds.FindField(QString::fromStdString(it.key())))
-                    f->SetValue(valor(it.value()));
+                Field* f = ds.FindField(QString::fromStdString(it.key()));
+                if (!f)
+                    continue;
+                const FieldType t = f->DataType();
+                if ((t == FieldType::Timestamp || t == FieldType::Date) && it.value().is_string()) {
+                    const QDateTime dt = DataHoraIso8601(Json::ValueText(it.value()));
+                    if (dt.isValid()) {
+                        f->SetValue(dt);
+                        continue;
+                    }
+                }
+                f->SetValue(valor(it.value()));
             }
             ds.Post();
         }
@@ -90,4 +102,32 @@ void CarregaJsonDataSet(MemDataSet& ds, const Json::Value& linhas)
         throw;
     }
     ds.CachedUpdates = cached;
+}
+
+QDateTime DataHoraIso8601(const QString& texto)
+{
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?(Z|[+-]\d{2}(?::?\d{2})?)?)?$)"));
+    const QRegularExpressionMatch m = iso.match(texto.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QDate data(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QString fracao = m.captured(7);
+    const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                     fracao.isEmpty() ? 0 : fracao.left(3).leftJustified(3, u'0').toInt());
+    if (!data.isValid() || !hora.isValid())
+        return {};
+    const QString zona = m.captured(8);
+    if (zona.isEmpty())
+        return QDateTime(data, hora);
+    int deslocamento = 0; // seconds east of UTC
+    if (zona != u"Z") {
+        const QString digitos = zona.mid(1).remove(u':');
+        const int horas = digitos.left(2).toInt();
+        const int minutos = digitos.size() > 2 ? digitos.mid(2).toInt() : 0;
+        if (horas > 23 || minutos > 59)
+            return {};
+        deslocamento = (horas * 3600 + minutos * 60) * (zona.startsWith(u'-') ? -1 : 1);
+    }
+    return QDateTime(data, hora, QTimeZone(deslocamento)).toLocalTime();
 }

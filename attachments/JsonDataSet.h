@@ -7,5 +7,15 @@
 #include "platform/db/MemDataSet.h"
 #include "platform/json/JsonDocument.h"
 
-// `linhas`: an array of objects, or one object (one row). Other values load nothing.
+#include <QDateTime>
+
+// `linhas`: an array of objects, or one object (one row). Other values load nothing. A text bound
+// for a date or timestamp field is read as an ISO 8601 date-time (DataHoraIso8601); a text that is
+// none goes to the field as it is, which refuses it with its text.
 void CarregaJsonDataSet(MemDataSet& ds, const Json::Value& linhas);
+
+// An ISO 8601 date or date-time as the services write it: "yyyy-MM-dd", then optionally "T" (or a
+// blank), "hh:mm", ":ss" and a fraction of any number of digits (kept to the millisecond), and a
+// zone "Z" or an offset ("-03:00", "+0530", "-03"). A value with a zone or offset is that moment
+// in local time; one without is local time as written. Invalid when the text is no such value.
+QDateTime DataHoraIso8601(const QString& texto);

@@ -77,7 +77,8 @@ bool temChave(const QString& chave)
 // nullopt when a call fails or an answer has no "data".
 std::optional<QString> grupoDoSistema(IPravenixRequestContract& r, const QString& aSistema)
 {
-    r.ClearParams().Resource(QStringLiteral("api/auth/systems"));
+    // The parameters of the request's earlier calls stay for this one.
+    r.Resource(QStringLiteral("api/auth/systems"));
     r.AddParam(QStringLiteral("fields"), QStringLiteral("sigla_sis,eq,") + aSistema);
     const Json::Value* sistemas = linhas(r);
     if (!sistemas)
@@ -131,7 +132,10 @@ public:
     void GetFotoUsuario(QIODevice& aStream) override
     {
         const QStringList pedacos = config().AccessToken().split(u'.');
-        const QByteArray carga = QByteArray::fromBase64(pedacos.value(1).toLatin1(), QByteArray::Base64UrlEncoding);
+        // Base64; the URL-safe letters of a token's payload ("-", "_") read as "+" and "/".
+        QByteArray texto = pedacos.value(1).toLatin1();
+        texto.replace('-', '+').replace('_', '/');
+        const QByteArray carga = QByteArray::fromBase64(texto);
         const std::optional<Json::Value> json = PravenixJson::ParseObjeto(carga);
         const QString foto = json ? Json::ValueText(json->value("id_photo", Json::Value())) : QString();
         IPravenixRequest r = TPravenixRequest::New(true);

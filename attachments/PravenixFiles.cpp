@@ -110,11 +110,15 @@ IPravenixRequest Request(const QString& recurso, const QString& sufixo = QString
     throw EPravenix(PravenixJson::Erro(r.JSONValue(), r.Content()));
 }
 
-// "cod_..." of the first row of the answer array; 0 when the call failed or there is no row.
-std::int64_t primeiraLinha(IPravenixRequestContract& r, const char* chave)
+// "cod_..." of the first row of the answer array; 0 when there is no row, or when the call failed
+// and `recusaLevanta` is false (with it, the refusal raises).
+std::int64_t primeiraLinha(IPravenixRequestContract& r, const char* chave, bool recusaLevanta)
 {
-    if (!r.Get())
+    if (!r.Get()) {
+        if (recusaLevanta)
+            recusa(r);
         return 0;
+    }
     const Json::Value* resposta = r.JSONValue();
     if (!resposta || !resposta->is_array() || resposta->empty())
         return 0;
@@ -233,14 +237,15 @@ std::int64_t TPravenixFiles::GetIdPastaRaiz(std::int64_t aIdCadastro)
 {
     IPravenixRequest r = Request(QStringLiteral("api/files/cadastros/%1/pastas").arg(aIdCadastro));
     r->AddParam(QStringLiteral("fields"), QStringLiteral("raiz_pas,eq,S"));
-    return primeiraLinha(*r, "cod_pas");
+    // A lookup that failed names no folder: taken as 0, a folder would be made at the top of the store.
+    return primeiraLinha(*r, "cod_pas", true);
 }
 
 std::int64_t TPravenixFiles::GetIdPasta(const QString& aDescricao, std::int64_t aIdCadastro)
 {
     IPravenixRequest r = Request(QStringLiteral("api/files/cadastros/") + id(aIdCadastro) + QStringLiteral("/pastas"));
     r->AddParam(QStringLiteral("fields"), QStringLiteral("descr_pas,eq,") + aDescricao);
-    return primeiraLinha(*r, "cod_pas");
+    return primeiraLinha(*r, "cod_pas", false);
 }
 
 void TPravenixFiles::AssinarArquivo(std::int64_t aIdArquivo, const QByteArray& aCertificado, const QString& aSenha)

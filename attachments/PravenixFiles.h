@@ -42,6 +42,7 @@ public:
     // none; more than one row raises "A consulta retornou mais de 1 cadastro!".
     virtual std::int64_t GetIdCadastro(std::unique_ptr<TPravenixFilesCadastro> aCadastro) = 0;
     // GET "api/files/cadastros/<id>/pastas" (raiz_pas,eq,S): "cod_pas" of the first row; 0 when none.
+    // A refused call raises with the answer's "error", else its body.
     virtual std::int64_t GetIdPastaRaiz(std::int64_t aIdCadastro) = 0;
     // GET "api/files/cadastros/<id>/pastas" (descr_pas,eq,<description>): "cod_pas"; 0 when none.
     virtual std::int64_t GetIdPasta(const QString& aDescricao, std::int64_t aIdCadastro) = 0;

@@ -101,7 +101,7 @@ bool TFileManagerJanela::Mostra(const IResponse& r)
 
 int TFileManagerJanela::MegabytesDoLimite() const
 {
-    return static_cast<int>(std::llround(TServer::GetInstance()->Arquivo().GetMaxFileSize() / 1048576.0));
+    return static_cast<int>(std::llround(TServer::GetInstance()->Arquivo().GetMaxFileSize() / 1048577.0));
 }
 
 QString TFileManagerJanela::GetCurrentFolder()

@@ -1,6 +1,8 @@
 #pragma once
-// A document-flow double on loopback with the client's configuration pointed at it (no tokens)
+// A document-flow double on loopback with the client's configuration pointed at it (no tokens, in
+// neither the document-flow nor the file manager's configuration)
 // and an installation folder of its own for the protected settings.
+#include "attachments/FileManagerConfig.h"
 #include "attachments/Pravenix.h"
 #include "attachments/PravenixConfig.h"
 #include "tests/doubles/fluxo/FluxoDouble.h"
@@ -19,6 +21,8 @@ protected:
         c.SetAccessToken(QString());
         c.SetRefreshToken(QString());
         c.SetCallbackUrl(QString());
+        // The file manager's copy of the tokens: none from an earlier test's service.
+        TFileManagerConfig::GetInstance().LimpaTokens();
     }
 
     // The user "maria" of the double, logged in: both tokens in the configuration.

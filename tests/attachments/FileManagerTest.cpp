@@ -1,7 +1,9 @@
 #include "AmbienteArquivos.h"
 #include "attachments/FileManagerController.h"
 #include "attachments/FileManagerFunctions.h"
+#include "attachments/JsonDataSet.h"
 #include "attachments/PravenixErro.h"
+#include "platform/db/DbError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +15,12 @@ namespace {
 QString caminho(const QString& recurso)
 {
     return QStringLiteral("/api/files/") + recurso;
+}
+
+// The moment as local time.
+QDateTime utc(int ano, int mes, int dia, int h, int m, int s, int ms)
+{
+    return QDateTime(QDate(ano, mes, dia), QTime(h, m, s, ms), Qt::UTC).toLocalTime();
 }
 
 int envios(const FluxoDouble& fluxo)
@@ -140,30 +148,35 @@ TEST_F(FileManagerTest, CreateRegisterReadsBackTheIdsOfTheRegistrationAndItsMain
     EXPECT_EQ(dm.mtCadastro.RecordCount(), 0);
 }
 
-TEST_F(FileManagerTest, TheUploadLimitIsCountedInMegabytesOf1048576Bytes)
+TEST_F(FileManagerTest, TheUploadLimitIsCountedInMegabytesOf1048577Bytes)
 {
+    EXPECT_EQ(Arquivos().GetMaxFileSize(), 5242885);
     const QString seis = Arquivo(QStringLiteral("seis.pdf"), 6 * 1048576);
-    const QString cinco = Arquivo(QStringLiteral("cinco.pdf"), 5 * 1048576);
-    EXPECT_EQ(Arquivos().GetMaxFileSize(), 5 * 1048576);
+    const QString justo = Arquivo(QStringLiteral("justo.pdf"), 5242885);
+    const QString acima = Arquivo(QStringLiteral("acima.pdf"), 5242886);
 
     auto grande = manager->GetNewFile(seis, raiz);
     EXPECT_EQ(grande->Tamanho(), 6 * 1048576);
     IResponse r = manager->UploadFile(*grande);
     EXPECT_EQ(r->GetMensagem(), QStringLiteral("O tamanho máximo permitido é de 5 MB"));
+    auto umByteAMais = manager->GetNewFile(acima, raiz);
+    EXPECT_TRUE(manager->UploadFile(*umByteAMais)->IsFailure());
     EXPECT_EQ(envios(fluxo), 0);
     EXPECT_EQ(grande->Id(), 0);
 
-    auto justo = manager->GetNewFile(cinco, raiz);
-    EXPECT_TRUE(manager->UploadFile(*justo)->IsSuccess());
-    EXPECT_EQ(justo->Id(), fluxo.arquivos().last().id);
+    auto noLimite = manager->GetNewFile(justo, raiz);
+    EXPECT_TRUE(manager->UploadFile(*noLimite)->IsSuccess());
+    EXPECT_EQ(noLimite->Id(), fluxo.arquivos().last().id);
 
-    // No limit: any size goes; a limit that no 64-bit count holds is a range error.
+    // No limit: any size goes. The product must fit a signed 32-bit integer: 2047 does, 2048 not.
     manager->MaxFileSize(0);
     EXPECT_TRUE(manager->UploadFile(*grande)->IsSuccess());
     EXPECT_EQ(envios(fluxo), 2);
-    manager->MaxFileSize(2048);
-    EXPECT_EQ(Arquivos().GetMaxFileSize(), std::int64_t(2048) * 1048576);
-    EXPECT_THROW(manager->MaxFileSize(std::int64_t(1) << 50), std::out_of_range);
+    manager->MaxFileSize(2047);
+    EXPECT_EQ(Arquivos().GetMaxFileSize(), std::int64_t(2047) * 1048577);
+    EXPECT_THROW(manager->MaxFileSize(2048), std::out_of_range);
+    EXPECT_THROW(manager->MaxFileSize(-2049), std::out_of_range);
+    EXPECT_EQ(Arquivos().GetMaxFileSize(), std::int64_t(2047) * 1048577);
 }
 
 TEST_F(FileManagerTest, UploadSendsTheFileAndItsModelAndReadsBackItsId)
@@ -426,10 +439,13 @@ TEST_F(FileManagerTest, TheDataModuleMirrorsTheAnswersInItsTables)
         EXPECT_NE(t->FindField(QStringLiteral("error")), nullptr);
         EXPECT_NE(t->FindField(QStringLiteral("field")), nullptr);
     }
+    // The double dates its answers as a real service: fractions of a second, "Z" and offsets.
     ASSERT_TRUE(dm.GetRegister(QString::number(cadastro))->IsSuccess());
     EXPECT_EQ(dm.mtCadastro.FieldByName(QStringLiteral("ORIGEM_CAD")).AsString(), QStringLiteral("7"));
+    EXPECT_EQ(dm.mtCadastro.FieldByName(QStringLiteral("DTA_INC_CAD")).AsDateTime(), utc(2024, 5, 10, 12, 30, 0, 896));
     ASSERT_TRUE(dm.GetMainFolder()->IsSuccess());
     EXPECT_EQ(dm.mtPastas.FieldByName(QStringLiteral("COD_PAS")).AsLargeInt(), raiz);
+    EXPECT_EQ(dm.mtPastas.FieldByName(QStringLiteral("DTA_INC_PAS")).AsDateTime(), utc(2024, 5, 10, 12, 30, 0, 896));
     EXPECT_EQ(fluxo.requests().last().param(QStringLiteral("raiz")), QStringLiteral("S"));
 
     // A new folder: the row with the upload limit in megabytes and the flags goes to the service.
@@ -463,9 +479,117 @@ TEST_F(FileManagerTest, TheDataModuleMirrorsTheAnswersInItsTables)
     EXPECT_EQ(dm.mtPastas.RecordCount(), 0);
     EXPECT_TRUE(fluxo.requests().isEmpty());
 
+    // Files of a folder, and one of them opened.
+    const std::int64_t ata = fluxo.addArquivo(raiz, QStringLiteral("ata.pdf"), "%PDF ata");
+    ASSERT_TRUE(dm.GetFiles(QString::number(raiz))->IsSuccess());
+    ASSERT_EQ(dm.mtArquivos.RecordCount(), 1);
+    EXPECT_EQ(dm.mtArquivos.FieldByName(QStringLiteral("DTA_INC_ARQ")).AsDateTime(), utc(2024, 5, 10, 12, 30, 0, 896));
+    EXPECT_TRUE(dm.DownloadFile(QString::number(ata))->IsSuccess());
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_EQ(QFileInfo(abertos[0]).fileName(), QStringLiteral("ata.pdf"));
+
     // A service error comes back through the table's error column.
     fluxo.answerNext(CourtAnswer::json(400, R"({"error":"Pasta bloqueada"})"));
     EXPECT_EQ(dm.GetFiles(notas)->GetMensagem(), QStringLiteral("Pasta bloqueada"));
+
+    // A value that is no date is still refused, with its text.
+    fluxo.setDataInclusao(QStringLiteral("ontem"));
+    EXPECT_EQ(dm.GetFiles(QString::number(raiz))->GetMensagem(), QStringLiteral("'ontem' is not a valid date"));
+}
+
+TEST(JsonDataSetTest, DateTimesAsTheServicesWriteThem)
+{
+    const QDateTime local(QDate(2026, 12, 18), QTime(11, 3, 43, 896));
+    const struct {
+        const char* texto;
+        QDateTime esperado;
+    } casos[] = {
+        {"2026-12-18T11:03:43.896", local},
+        {"2026-12-18T11:03:43.896123", local},
+        {"2026-12-18 11:03:43,8969", local},
+        {"2026-12-18T11:03:43.8", QDateTime(QDate(2026, 12, 18), QTime(11, 3, 43, 800))},
+        {"2026-12-18T11:03:43", QDateTime(QDate(2026, 12, 18), QTime(11, 3, 43))},
+        {"2026-12-18T11:03", QDateTime(QDate(2026, 12, 18), QTime(11, 3))},
+        {"2026-12-18", QDateTime(QDate(2026, 12, 18), QTime(0, 0))},
+        {"2026-12-18T11:03:43.896Z", utc(2026, 12, 18, 11, 3, 43, 896)},
+        {"2026-12-18T11:03:43.896-03:00", utc(2026, 12, 18, 14, 3, 43, 896)},
+        {"2026-12-18T23:30:00+0530", utc(2026, 12, 18, 18, 0, 0, 0)},
+        {"2026-12-18T01:00:00-03", utc(2026, 12, 18, 4, 0, 0, 0)},
+        {"ontem", QDateTime()},
+        {"2026-02-30T10:00:00", QDateTime()},
+        {"2026-12-18T25:00:00", QDateTime()},
+        {"2026-12-18T11:03:43-3:00", QDateTime()},
+        {"18/12/2026", QDateTime()},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(DataHoraIso8601(QString::fromLatin1(c.texto)), c.esperado) << c.texto;
+
+    // Into a timestamp field; a text that is no date is refused with its text.
+    MemDataSet ds;
+    FieldDef dta;
+    dta.name = QStringLiteral("DTA");
+    dta.type = FieldType::Timestamp;
+    ds.AddFieldDef(dta);
+    CarregaJsonDataSet(ds, Json::Value::array({Json::Value{{"dta", "2026-12-18T11:03:43.896-03:00"}}}));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("DTA")).AsDateTime(), utc(2026, 12, 18, 14, 3, 43, 896));
+    try {
+        CarregaJsonDataSet(ds, Json::Value::array({Json::Value{{"dta", "2026-13-01T00:00:00"}}}));
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'2026-13-01T00:00:00' is not a valid date"));
+    }
+}
+
+// A step that fails ends there: nothing goes out with an empty id, a failed download is no file.
+TEST_F(FileManagerTest, FailedStepsSendNothingWithAnEmptyId)
+{
+    TControllerFileManager dm;
+    fluxo.answerPath(caminho(QStringLiteral("cadastros/%1").arg(cadastro)), CourtAnswer::json(500, R"({"error":"Falha interna"})"));
+    EXPECT_EQ(dm.GetRegister(QString::number(cadastro))->GetMensagem(), QStringLiteral("Falha interna"));
+    EXPECT_EQ(dm.GetMainFolder()->GetMensagem(), QStringLiteral("Nenhum cadastro de anexos carregado."));
+    EXPECT_EQ(dm.CreateFolder(QString::number(raiz), QStringLiteral("Notas"), kTodasPermissoesPasta)->GetMensagem(),
+              QStringLiteral("Nenhum cadastro de anexos carregado."));
+    EXPECT_TRUE(dm.GetRegister(QStringLiteral(" "))->IsFailure());
+    EXPECT_EQ(dm.GetSubFolders(QString())->GetMensagem(), QStringLiteral("Nenhuma pasta de anexos informada."));
+    EXPECT_EQ(dm.GetFiles(QString())->GetMensagem(), QStringLiteral("Nenhuma pasta de anexos informada."));
+    const int pastasAntes = fluxo.pastas().size();
+    for (const CourtRequest& r : fluxo.requests()) {
+        EXPECT_FALSE(r.path.contains(QStringLiteral("//"))) << r.path.toStdString();
+        EXPECT_NE(r.method, QStringLiteral("POST")) << r.path.toStdString();
+    }
+    EXPECT_EQ(fluxo.requests().size(), 1);
+
+    // Registration loaded, folder creation with no father: refused before the service.
+    fluxo.clearAnswers();
+    ASSERT_TRUE(dm.GetRegister(QString::number(cadastro))->IsSuccess());
+    EXPECT_EQ(dm.CreateFolder(QString(), QStringLiteral("Notas"), kTodasPermissoesPasta)->GetMensagem(),
+              QStringLiteral("Nenhuma pasta de anexos informada."));
+    EXPECT_EQ(fluxo.pastas().size(), pastasAntes);
+
+    // The memory-stream download: an answer outside 2xx is a failure with the service's message.
+    const std::int64_t ata = fluxo.addArquivo(raiz, QStringLiteral("ata.pdf"), "%PDF ata");
+    const QString download = caminho(QStringLiteral("arquivos/%1/download").arg(ata));
+    CourtAnswer html = CourtAnswer::json(500, "<html>erro</html>");
+    html.contentType = "text/html";
+    const struct {
+        CourtAnswer resposta;
+        const char* mensagem;
+    } casos[] = {
+        {CourtAnswer::json(403, R"({"error":"Token expirado ou inválido"})"), "Token expirado ou inválido"},
+        {CourtAnswer::json(404, R"({"error":"Arquivo não encontrado"})"), "Arquivo não encontrado"},
+        {html, "HTTP/1.1 500 Internal Server Error"},
+    };
+    for (const auto& c : casos) {
+        fluxo.answerPath(download, c.resposta);
+        try {
+            manager->DownloadFile(ata, false);
+            ADD_FAILURE() << c.mensagem;
+        } catch (const EPravenix& e) {
+            EXPECT_EQ(e.Mensagem(), QString::fromUtf8(c.mensagem));
+        }
+    }
+    fluxo.clearAnswers();
+    EXPECT_EQ(manager->DownloadFile(ata, false), QByteArray("%PDF ata"));
 }
 
 TEST_F(FileManagerTest, ConsoleFacadeAnswersWhatNeedsNoWindow)

@@ -108,6 +108,35 @@ TEST_P(FluxoZOMPInicioTest, StartUpLogsInCreatesTheBucketAndWritesItsIds)
 INSTANTIATE_TEST_SUITE_P(Modos, FluxoZOMPInicioTest, ::testing::ValuesIn(TestDatabase::modes()),
                          [](const auto& info) { return DbModeName(info.param); });
 
+// With the service failing every n-th request the start-up either ends with its ids written or
+// explains why; a failed lookup is never taken for the id 0 and no path carries an empty id.
+TEST_F(FluxoZOMPTest, AFailingServiceEndsTheStartUpWithoutInventedIds)
+{
+    for (int n = 2; n <= 7; ++n) {
+        SCOPED_TRACE(n);
+        base->c->execute(QStringLiteral("DELETE FROM INTEGRACAO WHERE CAMPO STARTING WITH 'CANCEL_'"));
+        TPravenixConfig::GetInstance().SetAccessToken(QString());
+        fluxo.clearRequests();
+        fluxo.falhaCada(n);
+        auto f = Cria();
+        fluxo.falhaCada(0);
+        for (const CourtRequest& r : fluxo.requests()) {
+            for (const char* semId : {"/0/", "/-1/"})
+                EXPECT_FALSE((r.path + u'/').contains(QLatin1String(semId))) << r.method.toStdString() << ' ' << r.path.toStdString();
+            EXPECT_FALSE(r.path.contains(QStringLiteral("//"))) << r.path.toStdString();
+        }
+        const QString cad = base->Valor(QStringLiteral("FLUXO"), QStringLiteral("CANCEL_ID_ANEXOS"));
+        const QString pasta = base->Valor(QStringLiteral("FLUXO"), QStringLiteral("CANCEL_ID_FX_PASTA"));
+        if (f->MsgErroLogin().isEmpty()) {
+            EXPECT_GT(cad.toLongLong(), 0);
+            EXPECT_EQ(pasta.toLongLong(), fluxo.pastaRaiz(cad.toLongLong()));
+        } else {
+            EXPECT_EQ(cad, QStringLiteral("<sem linha>")) << f->MsgErroLogin().toStdString();
+            EXPECT_EQ(pasta, QStringLiteral("<sem linha>"));
+        }
+    }
+}
+
 TEST_F(FluxoZOMPTest, TheBucketIsFoundInTheFileStoreOrMadeAnew)
 {
     // Registered in the file store but not in INTEGRACAO: found, not made.

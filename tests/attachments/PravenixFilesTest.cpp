@@ -199,6 +199,15 @@ TEST_F(PravenixFilesTest, RegistrationsFoldersAndRelations)
     pasta->SetDescricao(QStringLiteral("Aditivos"));
     const std::int64_t aditivos = files().CriarPasta(std::move(pasta));
     EXPECT_EQ(fluxo.requestsTo(QStringLiteral("/api/files/pastas/%1").arg(raiz)).size(), 1); // under the root folder
+    // A root-folder lookup that failed is the operation's failure, never a folder under 0.
+    const QString pastasDoCadastro = QStringLiteral("/api/files/cadastros/%1/pastas").arg(cad);
+    fluxo.answerPath(pastasDoCadastro, CourtAnswer::json(500, R"({"error":"Serviço temporariamente indisponível"})"));
+    EXPECT_EQ(Erro([&] { files().GetIdPastaRaiz(cad); }), QStringLiteral("Serviço temporariamente indisponível"));
+    auto outra = std::make_unique<TPravenixFilesPasta>();
+    outra->SetCadastro(cad);
+    EXPECT_EQ(Erro([&] { files().CriarPasta(std::move(outra)); }), QStringLiteral("Serviço temporariamente indisponível"));
+    EXPECT_TRUE(fluxo.requestsTo(QStringLiteral("/api/files/pastas/0")).isEmpty());
+    fluxo.clearAnswers();
     EXPECT_EQ(files().GetIdPasta(QStringLiteral("Aditivos"), cad), aditivos);
     EXPECT_EQ(files().GetIdPasta(QStringLiteral("Outra"), cad), 0);
     auto sub = std::make_unique<TPravenixFilesPasta>();

@@ -134,7 +134,19 @@ TEST_F(PravenixTest, AuthorisationOfAUserForASystem)
     for (const auto& r : fluxo.requests())
         EXPECT_NE(r.method, QStringLiteral("PUT"));
 
+    fluxo.clearRequests();
     EXPECT_TRUE(servico->AutorizarUsuario(QStringLiteral("ZOMP"), 70));
+    // The parameters are cleared before the groups' lookup only: the systems' lookup still carries
+    // those of the anonymous call.
+    const QList<CourtRequest> passos = fluxo.requests();
+    ASSERT_EQ(passos.size(), 4);
+    EXPECT_EQ(passos[0].path, QStringLiteral("/api/auth/anonymous"));
+    EXPECT_EQ(passos[1].path, QStringLiteral("/api/auth/systems"));
+    EXPECT_EQ(passos[1].params, (QList<QPair<QString, QString>>{{QStringLiteral("unsecure"), QStringLiteral("S")},
+                                                                 {QStringLiteral("fields"), QStringLiteral("sigla_sis,eq,ZOMP")}}));
+    EXPECT_EQ(passos[2].path, QStringLiteral("/api/auth/groups"));
+    EXPECT_EQ(passos[2].params, (QList<QPair<QString, QString>>{{QStringLiteral("fields"), QStringLiteral("id_sis_grp,eq,3")}}));
+    EXPECT_TRUE(passos[3].query.isEmpty());
     const CourtRequest put = fluxo.requestsTo(QStringLiteral("/api/auth/users/70")).last();
     EXPECT_EQ(put.method, QStringLiteral("PUT"));
     EXPECT_EQ(put.body, R"({"grupos":[{"id_grp_gru":"33","object_state":"INSERTED"}]})");
@@ -234,17 +246,25 @@ TEST_F(PravenixTest, PermiteEncaminharAnswersFalseWhenTheNameDoesNotResolve)
 
 TEST_F(PravenixTest, ThePhotoOfTheTokensUser)
 {
-    const QByteArray carga = QByteArray(R"({"sub":"maria","id_photo":321})").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    TPravenixConfig::GetInstance().SetAccessToken(QStringLiteral("Bearer cab.") + QString::fromLatin1(carga) + QStringLiteral(".ass"));
+    // The payload is Base64; "/" and "+" of the standard alphabet and "_" and "-" of the URL-safe one
+    // both read.
+    const QByteArray json = R"({"sub":"???>>>","id_photo":321})";
+    const QByteArray padrao = json.toBase64();
+    ASSERT_TRUE(padrao.contains('/') && padrao.contains('+'));
     CourtAnswer foto;
     foto.contentType = "image/png";
     foto.body = QByteArray("\x89PNG foto", 9);
     fluxo.answerPath(QStringLiteral("/api/files/arquivos/321/download"), foto);
-    QBuffer destino;
-    destino.open(QIODevice::ReadWrite);
-    servico->GetFotoUsuario(destino);
-    EXPECT_EQ(destino.pos(), 0);
-    EXPECT_EQ(destino.data(), foto.body);
+    for (const QByteArray& carga : {padrao, json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)}) {
+        SCOPED_TRACE(carga.toStdString());
+        TPravenixConfig::GetInstance().SetAccessToken(QStringLiteral("Bearer cab.") + QString::fromLatin1(carga) + QStringLiteral(".ass"));
+        QBuffer destino;
+        destino.open(QIODevice::ReadWrite);
+        servico->GetFotoUsuario(destino);
+        EXPECT_EQ(destino.pos(), 0);
+        EXPECT_EQ(destino.data(), foto.body);
+    }
+    EXPECT_EQ(fluxo.requestsTo(QStringLiteral("/api/files/arquivos/321/download")).size(), 2);
 }
 
 TEST_F(PravenixTest, WebLinks)

@@ -12,6 +12,7 @@
 #include "tests/platform_db/InterruptedCall.h"
 
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -54,6 +55,8 @@ TEST_P(FimProgramaTest, FecharAJanelaPrincipalEncerraEFechaOBancoMesmoAposChamad
         interruptACall();
     } // settings, audit log, main window: the main window closes the year's database
     EXPECT_FALSE(central->Conexao->connected());
+    // The start-up's document-flow login ends on its own; the database goes after it.
+    QThreadPool::globalInstance()->waitForDone();
     dadosFD.reset();
     central.reset();
     MostraCarregando(false, QString(), 0, 0, 0);

@@ -20,6 +20,8 @@
 #include "ui/GoogleAnalytics.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThreadPool>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -66,6 +68,8 @@ struct Sessao {
     }
     ~Sessao()
     {
+        // A document-flow login of a window's start-up ends on its own; the database goes after it.
+        QThreadPool::globalInstance()->waitForDone();
         MostraCarregando(false, QString(), 0, 0, 0);
         SetDmFD(nullptr);
         fd.reset();
@@ -300,63 +304,129 @@ TEST(FrmPrincipal, FerramentaDeAnexosQueNaoIniciaEAvisada)
     EXPECT_EQ(texto, QStringLiteral("Não foi possível iniciar o programa de anexos do TCE: /nao/existe/tcekv2024.exe"));
 }
 
-// The document-flow login of the create step: the session's facade, the attachment mode and the
-// caption's suffix; a failed login shows its box once the event loop runs.
-TEST(FrmPrincipal, LoginNoFluxoDeDocumentosDefineOModoDeAnexosEALegenda)
+namespace {
+void Integracao(Sessao& s, const QString& sistema, const QString& campo, const QString& valor)
 {
-    Sessao s;
-    FluxoDouble fluxo;
+    s.d->Conexao->execute(
+        QStringLiteral("UPDATE OR INSERT INTO INTEGRACAO (SISTEMA, CAMPO, VALOR) VALUES (:S, :C, :V) MATCHING (SISTEMA, CAMPO)"),
+        {{QStringLiteral("S"), sistema}, {QStringLiteral("C"), campo}, {QStringLiteral("V"), valor}});
+}
+
+// The user JOAO of the year's database and of the document-flow double, and the settings that make
+// the installation use the service.
+void IntegraFluxo(Sessao& s, FluxoDouble& fluxo)
+{
     fluxo.start();
     fluxo.addPessoa(QStringLiteral("12345678909"), 7, QStringLiteral("JOAO"), 70, QStringLiteral("joao"), QStringLiteral("segredo"));
     Connection& c = *s.d->Conexao;
     c.execute(QStringLiteral("INSERT INTO SENHA (PK_SENHA, LOGIN, NOME, CPF, BLOQUEADO) VALUES (1, 'JOAO', 'JOAO', '12345678909', 'F')"));
-    const auto integracao = [&](const QString& sistema, const QString& campo, const QString& valor) {
-        c.execute(QStringLiteral("UPDATE OR INSERT INTO INTEGRACAO (SISTEMA, CAMPO, VALOR) VALUES (:S, :C, :V) MATCHING (SISTEMA, CAMPO)"),
-                  {{QStringLiteral("S"), sistema}, {QStringLiteral("C"), campo}, {QStringLiteral("V"), valor}});
-    };
-    integracao(QStringLiteral("FLUXO"), QStringLiteral("INTEGRADO"), QStringLiteral("S"));
-    integracao(QStringLiteral("FLUXO"), QStringLiteral("URLAPI"), fluxo.apiUrl());
-    integracao(QStringLiteral("FLUXO"), QStringLiteral("URLBASE"), fluxo.webUrl());
+    Integracao(s, QStringLiteral("FLUXO"), QStringLiteral("INTEGRADO"), QStringLiteral("S"));
+    Integracao(s, QStringLiteral("FLUXO"), QStringLiteral("URLAPI"), fluxo.apiUrl());
+    Integracao(s, QStringLiteral("FLUXO"), QStringLiteral("URLBASE"), fluxo.webUrl());
+}
+
+// The login of the create step ends on a pool thread; the window learns of it through the loop.
+bool LoginTerminou(Sessao& s)
+{
+    return EsperaAte([&] { return s.d->FluxoZOMP != nullptr; }, 60000);
+}
+} // namespace
+
+// The document-flow login of the create step: the session's facade, the attachment mode and the
+// caption's suffix when it ends; a failed login shows its box, as text, once the event loop runs.
+TEST(FrmPrincipal, LoginNoFluxoDeDocumentosDefineOModoDeAnexosEALegenda)
+{
+    Sessao s;
+    FluxoDouble fluxo;
+    IntegraFluxo(s, fluxo);
+    Connection& c = *s.d->Conexao;
     {
         TFrmPrincipalVelmorask w(valores());
-        ASSERT_TRUE(s.d->FluxoZOMP);
+        w.show();
+        ASSERT_TRUE(LoginTerminou(s));
         EXPECT_TRUE(s.d->FluxoZOMP->Integrado());
         EXPECT_EQ(w.FModoAnexo, TModoTrabalhoAnexo::DocumentoAPIviaPravenix);
         EXPECT_TRUE(s.d->AnexosAPI);
-        w.show();
-        ProcessaEventos();
         EXPECT_EQ(w.windowTitle(), QStringLiteral("e-Talvor 2025 (1.0.3.12) (integrado ao Pravenix)"));
         EXPECT_EQ(fluxo.accessTokens().size(), 1);
         EXPECT_FALSE(c.selectOne(QStringLiteral("SELECT VALOR FROM INTEGRACAO WHERE CAMPO = 'CANCEL_ID_ANEXOS'")).isEmpty());
     }
 
     // The file API: no service login, the file store's fallback login.
-    integracao(QStringLiteral("FLUXO"), QStringLiteral("INTEGRADO"), QStringLiteral("N"));
-    integracao(QStringLiteral("DB_ANEXOS"), QStringLiteral("INTEGRADO"), QStringLiteral("S"));
+    s.d->FluxoZOMP.reset();
+    Integracao(s, QStringLiteral("FLUXO"), QStringLiteral("INTEGRADO"), QStringLiteral("N"));
+    Integracao(s, QStringLiteral("DB_ANEXOS"), QStringLiteral("INTEGRADO"), QStringLiteral("S"));
     Instalacao::Grava(QStringLiteral("AnexosUsuario"), QStringLiteral("integracao"), false);
     Instalacao::Grava(QStringLiteral("AnexosSenha"), QStringLiteral("s3nh@"), true);
     fluxo.setBasico(QStringLiteral("integracao"), QStringLiteral("s3nh@"));
     {
         TFrmPrincipalVelmorask w(valores());
-        EXPECT_EQ(w.FModoAnexo, TModoTrabalhoAnexo::DocumentoAPIviaZOMP);
         w.show();
-        ProcessaEventos();
+        ASSERT_TRUE(LoginTerminou(s));
+        EXPECT_EQ(w.FModoAnexo, TModoTrabalhoAnexo::DocumentoAPIviaZOMP);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("e-Talvor 2025 (1.0.3.12) (integrado com API de Arquivos)"));
     }
 
-    // A refused login: the box comes through the event loop; the session keeps its facade.
-    integracao(QStringLiteral("FLUXO"), QStringLiteral("INTEGRADO"), QStringLiteral("S"));
+    // A refused login: the box comes through the event loop as plain text; the session keeps its
+    // facade.
+    s.d->FluxoZOMP.reset();
+    Integracao(s, QStringLiteral("FLUXO"), QStringLiteral("INTEGRADO"), QStringLiteral("S"));
     ValoresInicio errado = valores();
     errado.Senha = QStringLiteral("errada");
     TFrmPrincipalVelmorask w(errado);
-    EXPECT_EQ(w.FModoAnexo, TModoTrabalhoAnexo::DocumentoAPIviaPravenix);
     QString texto;
     RespondeMensagem(QMessageBox::Ok, &texto);
-    ProcessaEventos();
-    for (int i = 0; i < 100 && texto.isEmpty(); ++i)
+    ASSERT_TRUE(LoginTerminou(s));
+    EXPECT_TRUE(EsperaAte([&] { return !texto.isEmpty(); }));
+    EXPECT_EQ(w.FModoAnexo, TModoTrabalhoAnexo::DocumentoAPIviaPravenix);
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("FALHA NO LOGIN!\n"))) << texto.toStdString();
+    for (const QString& parte : {QStringLiteral("Falha ao fazer login na API do Pravenix! Recursos relacionados"),
+                                 QStringLiteral("Seção: Token de acesso do usuário"), QStringLiteral("Mensagem de erro"),
+                                 QStringLiteral("NÂO AUTORIZADO!Usuário ou senha inválidos (401)")})
+        EXPECT_TRUE(texto.contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u'<')) << texto.toStdString();
+}
+
+// A slow service: the window is shown and answers while the login goes on; its result comes when it
+// ends; a window closed before that does not wait for it and never hears of it.
+TEST(FrmPrincipal, LoginLentoNaoPrendeAJanela)
+{
+    Sessao s;
+    FluxoDouble fluxo;
+    IntegraFluxo(s, fluxo);
+    fluxo.setServiceDelay(3000);
+    {
+        TFrmPrincipalVelmorask w(valores());
+        w.show();
         ProcessaEventos();
-    EXPECT_TRUE(texto.contains(QStringLiteral("FALHA NO LOGIN!"))) << texto.toStdString();
-    EXPECT_TRUE(texto.startsWith(QStringLiteral("<h3"))); // the markup, shown as text
+        bool atendeu = false;
+        QTimer::singleShot(0, &w, [&] { atendeu = true; });
+        EXPECT_TRUE(EsperaAte([&] { return atendeu; }, 2000));
+        w.RzGroupBar->AbreGrupo(w.grpAuxiliares);
+        EXPECT_EQ(w.RzGroupBar->GrupoAberto(), w.grpAuxiliares);
+        EXPECT_FALSE(s.d->FluxoZOMP);
+        EXPECT_TRUE(fluxo.accessTokens().isEmpty());
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("e-Talvor 2025 (1.0.3.12)"));
+        fluxo.setServiceDelay(0);
+        ASSERT_TRUE(LoginTerminou(s));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("e-Talvor 2025 (1.0.3.12) (integrado ao Pravenix)"));
+        EXPECT_EQ(w.FModoAnexo, TModoTrabalhoAnexo::DocumentoAPIviaPravenix);
+    }
+
+    s.d->FluxoZOMP.reset();
+    fluxo.setServiceDelay(3000);
+    QElapsedTimer relogio;
+    {
+        TFrmPrincipalVelmorask w(valores());
+        w.show();
+        ProcessaEventos();
+        relogio.start();
+    }
+    EXPECT_LT(relogio.elapsed(), 2000);
+    fluxo.setServiceDelay(0);
+    QThreadPool::globalInstance()->waitForDone();
+    ProcessaEventos();
+    EXPECT_FALSE(s.d->FluxoZOMP);
 }
 
 class TipoDocFinanceiroTest : public ::testing::TestWithParam<DbMode> {};

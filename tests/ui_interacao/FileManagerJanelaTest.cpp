@@ -144,10 +144,11 @@ protected:
         AmbienteArquivos::TearDown();
     }
 
-    // A facade with its window, shown (not modally) on the main folder.
+    // A facade with its window, shown (not modally) on the main folder of the loaded registration.
     std::shared_ptr<TFileManagerJanela> Abre()
     {
         auto f = std::dynamic_pointer_cast<TFileManagerJanela>(TFileManagerUtils::GetNew(5, false));
+        EXPECT_TRUE(f->Controller().GetRegister(QString::number(cadastro))->IsSuccess());
         f->FileControl()->show();
         f->OpenFolder(QString::number(raiz), QStringLiteral("Arquivos"));
         return f;
@@ -265,6 +266,34 @@ TEST_F(FileManagerJanelaTest, StartOnAFolderOrWithoutAMainFolder)
     EXPECT_TRUE(mostradas[0].contains(QStringLiteral("Não foi possível encontrar a pasta raiz do cadastro %1").arg(semRaiz)))
         << mostradas[0].toStdString();
     EXPECT_TRUE(vazia);
+
+    // The registration cannot be read: its message, and the sequence ends there (no request with an
+    // empty id follows, the window opens empty).
+    fluxo.answerPath(QStringLiteral("/api/files/cadastros/%1").arg(cadastro), CourtAnswer::json(500, R"({"error":"Falha interna"})"));
+    fluxo.clearRequests();
+    vazia = false;
+    QString erro;
+    AoAbrirModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        erro = box->text();
+        box->buttons().first()->click();
+    }, [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; });
+    const auto ehJanela = [](QWidget* w) { return qobject_cast<TFrmFileControl*>(w) != nullptr; };
+    std::function<void(QWidget*)> fecha = [&](QWidget* w) {
+        if (erro.isEmpty()) { // the box comes over the window: it closes after the box
+            AoAbrirModal(fecha, ehJanela);
+            return;
+        }
+        vazia = qobject_cast<TFrmFileControl*>(w)->Tiles().isEmpty();
+        w->close();
+    };
+    AoAbrirModal(fecha, ehJanela);
+    IFileManager h = TFileManagerUtils::GetNew(5, false);
+    h->Start(QString::number(cadastro), QString());
+    EXPECT_EQ(erro, QStringLiteral("Falha interna"));
+    EXPECT_TRUE(vazia);
+    ASSERT_EQ(fluxo.requests().size(), 1);
+    EXPECT_EQ(fluxo.requests()[0].path, QStringLiteral("/api/files/cadastros/%1").arg(cadastro));
 }
 
 TEST_F(FileManagerJanelaTest, StartCreatesTheRegistrationRelatesItAndOpensItsMainFolder)

@@ -110,7 +110,9 @@ struct FluxoDouble::Impl {
     QList<QByteArray> fluxos, tramites;
     QList<QPair<std::int64_t, QString>> relacoesCad;
     QString servidor = QStringLiteral("localhost"), porta = QStringLiteral("3050"), banco = QStringLiteral("velmorask.fdb");
-    QString dataInclusao = QStringLiteral("2024-05-10T09:30:00");
+    QString dataInclusao = QStringLiteral("2024-05-10T09:30:00.896-03:00");
+    QString dataCadastro = QStringLiteral("2024-05-10T12:30:00.896123Z");
+    int falhaCada = 0, statusFalha = 500, atendidos = 0;
     std::int64_t sequencia = 1000;
 
     std::int64_t novoId() { return ++sequencia; }
@@ -181,9 +183,10 @@ struct FluxoDouble::Impl {
                 return &c;
         return nullptr;
     }
-    static ordered_json linhaCadastro(const FluxoCadastro& c)
+    ordered_json linhaCadastro(const FluxoCadastro& c) const
     {
-        return {{"cod_cad", c.id}, {"origem_cad", s(c.origem)}, {"tabela_cad", s(c.tabela)}, {"sistema_cad", s(c.sistema)}};
+        return {{"cod_cad", c.id},         {"origem_cad", s(c.origem)}, {"tabela_cad", s(c.tabela)},
+                {"sistema_cad", s(c.sistema)}, {"dta_inc_cad", s(dataCadastro)}};
     }
     // Flags of a folder from a body that carries them.
     static void flags(FluxoPasta& p, const ordered_json& j)
@@ -741,7 +744,17 @@ FluxoDouble::~FluxoDouble()
 
 CourtAnswer FluxoDouble::service(const CourtRequest& r)
 {
+    if (d->falhaCada > 0 && ++d->atendidos % d->falhaCada == 0)
+        return erro(d->statusFalha, "Serviço temporariamente indisponível");
     return d->servico(r);
+}
+
+void FluxoDouble::falhaCada(int n, int status)
+{
+    std::lock_guard lock(mutex());
+    d->falhaCada = n;
+    d->statusFalha = status;
+    d->atendidos = 0;
 }
 
 QString FluxoDouble::apiUrl() const

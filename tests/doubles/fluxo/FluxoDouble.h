@@ -8,8 +8,10 @@
 // Tokens: a login issues an access and a refresh token; expiraTokens() makes the access tokens
 // issued so far answer 403 (the client then renews with the refresh token). The authorization
 // scheme is read without regard to case ("Bearer" or "bearer"). The file store also takes the HTTP
-// Basic login set with setBasico. Dates of inclusion are those of setDataInclusao
-// ("2024-05-10T09:30:00" unless set).
+// Basic login set with setBasico. Dates come as a real service writes them, with fractions of a
+// second and a zone: folders and files carry setDataInclusao ("2024-05-10T09:30:00.896-03:00"
+// unless set), registrations "2024-05-10T12:30:00.896123Z". falhaCada makes every n-th request
+// that reaches the service fail.
 #include "tests/doubles/court/LoopbackDouble.h"
 
 #include <QByteArray>
@@ -88,6 +90,8 @@ public:
     std::int64_t pastaRaiz(std::int64_t cadastro) const;
     void setConexao(const QString& servidor, const QString& porta, const QString& banco);
     void setDataInclusao(const QString& data);
+    // Every n-th request from now on is answered `status` with an "error" (0: none fails).
+    void falhaCada(int n, int status = 500);
     // Registrations related to a child by "cadastros/<child>/relacionar": child, parent origin.
     QList<QPair<std::int64_t, QString>> relacoesCadastros() const;
 

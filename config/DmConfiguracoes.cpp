@@ -315,7 +315,7 @@ void TdmConfiguracoes::TrocaTs(const QString& vNome)
         };
         qryUnidadeOrc->Close();
         qryUnidadeOrc->SetSQL(
-            Q("SELECT T.PK_TABUNIDADE, T.CODLO, T.NOME, T.CODETALVOR FROM TABUNIDADE T WHERE COALESCE(T.PODER, '') <> '99' AND (")
+            Q("SELECT T.PK_TABUNIDADE, T.CODLO, T.NOME, T.CODETALVOR FROM TABUNIDADE T WHERE T.PODER <> '99' AND (")
             + existe(Q("DESDIS"), Q("X.FK_TABUNIDADE = T.PK_TABUNIDADE")) + Q(" OR ")
             + existe(Q("PPA_ACOES"), Q("X.FK_TABUNIDADE = T.PK_TABUNIDADE")) + Q(" OR ")
             + Q("EXISTS(SELECT 1 FROM DESPES D INNER JOIN DESDIS X ON X.PK_DESDIS = D.FK_DESDIS "

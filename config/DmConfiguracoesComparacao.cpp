@@ -86,7 +86,7 @@ QString SqlServico(int aTipo, TdmConfiguracoes::VarianteComparacao v)
             Comuns(Q("P"), Q("A.NEMPG || '/' || U.CODETALVOR"), Q("B.EMPRESA")) + Q(", A.NEMPG, A.DATAE ")
             + Q("FROM TCE_PROTOCOLO P INNER JOIN DESPES A ON P.TABELA = 'DESPES' AND P.CHAVE = ") + Txt(Q("A.PK_DESPES"))
             + Q(" INNER JOIN DESDIS B ON B.PK_DESDIS = A.FK_DESDIS INNER JOIN TABUNIDADE U ON U.PK_TABUNIDADE = B.FK_TABUNIDADE "
-                "WHERE COALESCE(A.TPEM, '') <> 'EX' AND A.VADEM > 0 AND ")
+                "WHERE A.TPEM <> 'EX' AND A.VADEM > 0 AND ")
             + SemExtraAlheio(Q("B")) + Q(" AND B.EMPRESA = :EMPRESA");
         if (tela)
             return parte1 + Q(" ORDER BY 8, 1");
@@ -146,7 +146,7 @@ QString SqlServico(int aTipo, TdmConfiguracoes::VarianteComparacao v)
                + Q(", A.DATAE FROM TCE_PROTOCOLO P INNER JOIN DESPES A ON P.TABELA = 'DESPES' AND P.TIPO1 = 'AN' AND P.CHAVE = ")
                + Txt(Q("A.PK_DESPES"))
                + Q(" INNER JOIN DESDIS B ON B.PK_DESDIS = A.FK_DESDIS INNER JOIN TABUNIDADE U ON U.PK_TABUNIDADE = B.FK_TABUNIDADE "
-                   "WHERE COALESCE(A.TPEM, '') <> 'EX' AND A.VADEM < 0 AND ")
+                   "WHERE A.TPEM <> 'EX' AND A.VADEM < 0 AND ")
                + SemExtraAlheio(Q("B")) + Q(" AND B.EMPRESA = :EMPRESA ORDER BY A.NEMPG, 1");
     case 12:
         return Comuns(Q("P"), Q("A.ANO_RESTO || LPAD(CAST(A.NEMPG AS VARCHAR(12)), 12, '0') || '/' || U.CODETALVOR"),

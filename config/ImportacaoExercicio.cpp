@@ -196,7 +196,7 @@ void TdmConfiguracoes::ImportaLicitacoes()
         const auto bid = licitacoes.constFind(Chave({s.FieldByName(Q("PROCLIC")).Value(),
                                                      s.FieldByName(Q("EMPRESA_REGISTRO")).Value()}));
         if (bid == licitacoes.constEnd()) {
-            Log(Q("Processo Licitatório: ") + proclic + Q(" da entidade: ") + s.FieldByName(Q("EMPRESA")).AsString()
+            Log(Q("Processo Licitatório: ") + proclic + Q(" da entidade: ") + s.FieldByName(Q("EMPRESA_REGISTRO")).AsString()
                 + Q(" não encontrado no exercício atual. O Protocolo não será importado."));
             continue;
         }

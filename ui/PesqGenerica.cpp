@@ -40,11 +40,11 @@ public:
     }
 };
 
-// Codes "tt.ee.00" to "tt.ee.<ultimo>" of one axis, each without a description.
+// Codes "tt.ee.00" to "tt.ee.<ultimo>" of one axis, each with an empty description.
 void eixo(std::vector<TItemPesqGenerica>& l, const QString& prefixo, int ultimo)
 {
     for (int i = 0; i <= ultimo; ++i)
-        l.push_back({prefixo + QStringLiteral(".%1").arg(i, 2, 10, QLatin1Char('0')), QString(), false});
+        l.push_back({prefixo + QStringLiteral(".%1").arg(i, 2, 10, QLatin1Char('0')), QString()});
 }
 
 // Gives the n-th row (counted from 0) with that code its description.
@@ -53,7 +53,6 @@ void descreve(std::vector<TItemPesqGenerica>& l, const QString& codigo, const QS
     for (TItemPesqGenerica& i : l)
         if (i.codigo == codigo && n-- == 0) {
             i.descricao = texto;
-            i.temDescricao = true;
             return;
         }
 }
@@ -74,14 +73,14 @@ const std::vector<TItemPesqGenerica>& TFrmPesqGenerica::ListaTemaTransversal()
     static const std::vector<TItemPesqGenerica> l = [] {
         std::vector<TItemPesqGenerica> r;
         eixo(r, QStringLiteral("01.01"), 22); // 01.01.22 comes twice
-        r.push_back({QStringLiteral("01.01.22"), QString(), false});
-        r.push_back({QStringLiteral("01.01.23"), QString(), false});
+        r.push_back({QStringLiteral("01.01.22"), QString()});
+        r.push_back({QStringLiteral("01.01.23"), QString()});
         eixo(r, QStringLiteral("01.02"), 17);
         eixo(r, QStringLiteral("01.03"), 4);
         eixo(r, QStringLiteral("01.04"), 21);
         eixo(r, QStringLiteral("01.05"), 19);
         eixo(r, QStringLiteral("01.06"), 1);
-        r.push_back({QStringLiteral("02.00.00"), QString(), false});
+        r.push_back({QStringLiteral("02.00.00"), QString()});
 
         descreve(r, QStringLiteral("01.01.00"),
                  QStringLiteral("EIXO SAÚDE: Proteção à saúde da criança por meio da atenção e dos cuidados integrais e "
@@ -194,8 +193,6 @@ void TFrmPesqGenerica::FormShow()
     }
     if (lista)
         for (const TItemPesqGenerica& i : *lista) {
-            if (!i.temDescricao)
-                continue;
             qryTipo->Append();
             qryTipo->FieldByName(kCodigo).SetAsString(i.codigo);
             qryTipo->FieldByName(kDescr).SetAsString(i.descricao);

@@ -18,12 +18,11 @@ class QPushButton;
 class QTableView;
 class TDataSetModel;
 
-// One row of a fixed list. A row whose description the program does not hold has none and is not
-// listed.
+// One row of a fixed list; a cross-cutting theme item whose wording the program does not hold has
+// an empty description and is listed and pickable all the same.
 struct TItemPesqGenerica {
     QString codigo;
     QString descricao;
-    bool temDescricao = true;
 };
 
 class TFrmPesqGenerica : public QDialog {
@@ -43,7 +42,7 @@ public:
     QPushButton* BtnOk;
     QPushButton* BtnCancel;
 
-    // The lists in their fixed order (the cross-cutting themes with every code, described or not).
+    // The lists in their fixed order.
     static const std::vector<TItemPesqGenerica>& ListaNaturezaPolitica();
     static const std::vector<TItemPesqGenerica>& ListaTemaTransversal();
 

@@ -222,7 +222,7 @@ void TDMExecucaoOrcamentaria::PreparaBuilder(TEtalvorJsonPadrao& b, const QStrin
     b.FPathJson = tipo ? PastaRespostaTipo(*tipo) : QString();
 }
 
-QDate TDMExecucaoOrcamentaria::DataInicialAutomatica(const QString& aEmpresa)
+QDate TDMExecucaoOrcamentaria::DataInicialEnvioAutomatico(const QString& aEmpresa)
 {
     const Row r = Conexao().selectOne(Q("SELECT FIRST 1 TRAVA FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
                                       {{Q("EMPRESA"), StrToInt(aEmpresa.trimmed())}});
@@ -240,7 +240,7 @@ void TDMExecucaoOrcamentaria::AbrePeriodo(TFDQuery& q, bool automatico)
     q.ClearFilter();
     q.ParamByName(Q("EMPRESA")).SetAsInteger(EmpresaInt());
     if (automatico) {
-        q.ParamByName(Q("DATA")).SetAsDate(DataInicialAutomatica(FEmpresa));
+        q.ParamByName(Q("DATA")).SetAsDate(DataInicialEnvioAutomatico(FEmpresa));
         q.ParamByName(Q("DATA2")).SetAsDate(QDate::currentDate().addDays(-FIntervalo));
     } else {
         q.ParamByName(Q("DATA")).SetAsDate(DataTela(FDataInicial));

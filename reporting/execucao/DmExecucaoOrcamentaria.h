@@ -261,7 +261,7 @@ private:
     void AtualizaBarra(int total, int feitas, const QString& texto);
     void PreparaBuilder(TEtalvorJsonPadrao& b, const QString& aTipoResposta);
     int EmpresaInt() const;
-    QDate DataInicialAutomatica(const QString& aEmpresa);
+    QDate DataInicialEnvioAutomatico(const QString& aEmpresa);
     void AbrePeriodo(TFDQuery& q, bool automatico);
     void AbreDetalhePagamento(DataSet& aOrdem);
     void AdicionaMensagensLog(const QString& aMensagem, const QStringList& aServico, QStringList& aDestino);

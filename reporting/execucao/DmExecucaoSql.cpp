@@ -378,6 +378,7 @@ QString SecaoMonitor(int aTipo, const QString& aCondicoes)
               + Q("CAST(O.ORDPGSEQ AS BIGINT) AS NUMERO1, CAST(A.NEMPG AS BIGINT) AS NUMERO2, "
                   "CAST(S.NUMSUB AS BIGINT) AS NUMERO3, L.DATA AS DATAENVIO "
                   "FROM ORDPAG O INNER JOIN SUBORD S ON S.FK_ORDPAG = O.PK_ORDPAG "
+                  "INNER JOIN DESSUB DS ON DS.PK_DESSUB = S.FK_DESSUB "
                   "INNER JOIN DESPES A ON A.PKEMP = S.PKEMP INNER JOIN TABEMPRESA T ON T.EMPRESA = O.EMPRESA ")
               + protocolo(Q("SUBORD"), Q("S.PK_SUBORD"), QString())
               + Q("WHERE COALESCE(A.TPEM, '') <> 'EX' AND O.COMP = 'S' AND ")

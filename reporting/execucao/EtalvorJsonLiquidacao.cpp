@@ -77,7 +77,10 @@ bool TEtalvorJsonLiquidacao::MontaJson(int, const QString& aFiltroRegistro, QStr
         LiberaObjetos();
         aJson["quantidadeRegistrosDocumentosComprobatoriosLiquidacao"] = Json::Int(quantidade);
         aJson["sequencialLiquidacao"] = Json::Int(r.Inteiro(QStringLiteral("NUMSUB")));
-        aJson["unidadeOrcamentaria"] = Json::Text(r.UnidadeOrcamentaria(QStringLiteral("CODUNDORC")));
+        // An empty code gives "00000" (the validation refuses it before a send).
+        aJson["unidadeOrcamentaria"] = Json::Text(r.Vazio(QStringLiteral("CODUNDORC"))
+                                                      ? QStringLiteral("00000")
+                                                      : r.UnidadeOrcamentaria(QStringLiteral("CODUNDORC")));
         aJson["valorLiquidacao"] = Json::Amount(r.Valor(QStringLiteral("VADEM")));
 
         FChave = pkViewliq;

@@ -21,12 +21,8 @@ constexpr int ColunaAnoPlano(int aExercicio)
     return coluna >= 1 && coluna <= 4 ? coluna : 1;
 }
 
-// Hearings on the laws of an exercise are held in the year before it: the first year whose
-// hearings a law's document lists.
-constexpr int PrimeiroAnoAudiencias(int aExercicio)
-{
-    return aExercicio - 1;
-}
+// The first year whose hearings a law's document lists, whatever the exercise.
+inline constexpr int kPrimeiroAnoAudiencias = 2025;
 
 // First year of the plan that an exercise belongs to, in the tables of that exercise's layout.
 constexpr int AnoInicioPlano(int aExercicio)

@@ -249,16 +249,8 @@ bool TdmGestaoFiscal::Envia()
 
 bool TdmGestaoFiscal::Cancela()
 {
-    // Only a ticked report is cancelled.
-    bool marcado = false;
-    if (qryEnvio->Active()) {
-        qryEnvio->CheckBrowseMode();
-        for (int linha = 1; linha <= qryEnvio->RecordCount(); ++linha) {
-            qryEnvio->SetRecNo(linha);
-            marcado = marcado || qryEnvio->FieldByName(Q("CANCELAR")).AsString() == kMarcaFeito;
-        }
-    }
-    if (!marcado || FParar) {
+    // The sent report of the entity and bimester is cancelled whatever the cancel tick shows.
+    if (FParar) {
         Log(LMensagensRetorno.join(cr));
         return false;
     }

@@ -234,51 +234,33 @@ TdmPlanejamentoOrcamentario::TEstadoOpcao TdmPlanejamentoOrcamentario::ValidaEnv
 
 bool TdmPlanejamentoOrcamentario::PreencheCodIndicador()
 {
+    const bool propria = !FCnx->inTransaction();
     try {
+        if (propria)
+            FCnx->startTransaction();
+        // A code held by more than one indicator (empty ones group together): every code is cleared.
+        if (!FCnx->selectOne(Q("SELECT CODTCE FROM PLA_PPAINDICADOR GROUP BY CODTCE HAVING COUNT(*) > 1")).isEmpty())
+            FCnx->execute(Q("UPDATE PLA_PPAINDICADOR SET CODTCE = NULL"));
         const std::vector<Row> indicadores =
             FCnx->selectAll(Q("SELECT PK_PLA_PPAINDICADOR, CODTCE FROM PLA_PPAINDICADOR ORDER BY PK_PLA_PPAINDICADOR"));
+        // Empty codes continue after the highest numeric code held, so no code is given twice.
         qint64 maior = 0;
-        QMap<QString, int> usos;
-        std::vector<QVariant> vazios;
         for (const Row& r : indicadores) {
-            const QString codigo = dbvalue::toString(r.value(Q("CODTCE"))).trimmed();
-            if (codigo.isEmpty()) {
-                vazios.push_back(r.value(Q("PK_PLA_PPAINDICADOR")));
-                continue;
-            }
-            ++usos[codigo];
             bool numero = false;
-            const qint64 valor = codigo.toLongLong(&numero);
+            const qint64 valor = dbvalue::toString(r.value(Q("CODTCE"))).trimmed().toLongLong(&numero);
             if (numero && valor > maior)
                 maior = valor;
         }
-        if (!vazios.empty()) {
-            const bool propria = !FCnx->inTransaction();
-            if (propria)
-                FCnx->startTransaction();
-            try {
-                for (const QVariant& pk : vazios)
-                    FCnx->execute(Q("UPDATE PLA_PPAINDICADOR SET CODTCE = :CODTCE WHERE PK_PLA_PPAINDICADOR = :PK"),
-                                  {{Q("CODTCE"), QString::number(++maior)}, {Q("PK"), pk}});
-                if (propria)
-                    FCnx->commit();
-            } catch (...) {
-                if (propria && FCnx->inTransaction())
-                    FCnx->rollback();
-                throw;
-            }
-        }
-        QStringList repetidos;
-        for (auto i = usos.cbegin(); i != usos.cend(); ++i)
-            if (i.value() > 1)
-                repetidos << i.key();
-        if (!repetidos.isEmpty()) {
-            MsgErro = Q("Código TCE repetido em mais de um indicador do PPA: ") + repetidos.join(Q(", "))
-                      + Q(". Corrija os códigos dos indicadores antes do envio.");
-            return false;
-        }
+        for (const Row& r : indicadores)
+            if (dbvalue::toString(r.value(Q("CODTCE"))).trimmed().isEmpty())
+                FCnx->execute(Q("UPDATE PLA_PPAINDICADOR SET CODTCE = :CODTCE WHERE PK_PLA_PPAINDICADOR = :PK"),
+                              {{Q("CODTCE"), QString::number(++maior)}, {Q("PK"), r.value(Q("PK_PLA_PPAINDICADOR"))}});
+        if (propria)
+            FCnx->commit();
         return true;
     } catch (const std::exception& e) {
+        if (propria && FCnx->inTransaction())
+            FCnx->rollback();
         MsgErro = QString::fromUtf8(e.what());
         return false;
     }

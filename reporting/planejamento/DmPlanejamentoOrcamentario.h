@@ -63,10 +63,10 @@ public:
     // row, key with the exercise's prefix, ENVIOU 'S').
     TEstadoOpcao ValidaEnvioModalidade();
     TEstadoOpcao ValidaEnvioDesdobramento();
-    // Gives every plan indicator without a court code (CODTCE) the next code after the highest one
-    // held, in key order; codes already held never change. False, with MsgErro, when a code is held
-    // by more than one indicator (left for the user to correct; the empty ones are numbered all the
-    // same) or on a database error (then nothing is written).
+    // Numbers the court codes (CODTCE) of the plan indicators: when a code is held by more than one
+    // indicator every code is cleared first; then each indicator without a code gets, in key order,
+    // the next code after the highest one held (1, 2, 3 ... after a clearing). False, with MsgErro,
+    // on a database error (then nothing is written).
     bool PreencheCodIndicador();
     void FechaQry();
     // Progress of the planning screen (FProgresso / FLabel, when given); a negative value raises

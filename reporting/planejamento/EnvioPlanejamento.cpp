@@ -402,7 +402,7 @@ struct TEnvioPlanejamento::Lei {
     QString falhaJson;
     QString sucesso;
     QString falha;
-    std::function<void(TEnvioPlanejamento&)> extra; // after the credential check (PPA, LDO)
+    std::function<void(TEnvioPlanejamento&)> extra; // after the credential check (PPA, LDO), also only-JSON
     bool avisoAcoes;                                // PPA: actions without the code setting
     bool mensagemAntes;                             // the credential messages line: text first
 };
@@ -421,7 +421,8 @@ void TEnvioPlanejamento::EnviaLei(const Lei& k)
         AtualizaBarra(1, 1, Q("Enviando Solicitação de acesso para o e-Talvor!"));
         b->BuscaToken(EmpresaInt(), MensagensRetorno, LToken);
     }
-    if (k.extra && !FckApenasJson)
+    // Also in only-JSON mode: the preview shows the document the send would post.
+    if (k.extra)
         k.extra(*this);
     if (!MensagensRetorno.isEmpty()) {
         const QString m = MensagensRetorno.join(u'\r');
@@ -521,7 +522,7 @@ struct TEnvioPlanejamento::Alteracao {
     QString excecao;
     QString finalFalha;
     QString finalSucesso;
-    std::function<void(TEnvioPlanejamento&)> antes; // once, before the first record
+    std::function<void(TEnvioPlanejamento&)> antes; // once, before the first record, also only-JSON
 };
 
 void TEnvioPlanejamento::EnviaAlteracao(const Alteracao& k)
@@ -542,7 +543,7 @@ void TEnvioPlanejamento::EnviaAlteracao(const Alteracao& k)
         Escreve(FMEMOLog, {u'\r' + MensagensRetorno.join(u'\r')});
         return;
     }
-    if (k.antes && !FckApenasJson)
+    if (k.antes)
         k.antes(*this);
     AtualizaBarra(1, 1, Q("Iniciando Geração do JSON!"));
     const int total = q.RecordCount();

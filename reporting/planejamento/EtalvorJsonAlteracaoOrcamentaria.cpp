@@ -85,6 +85,16 @@ QString TEtalvorJsonAlteracaoOrcamentaria::MontaSQL(const QString&)
              " FROM CADDECRETO WHERE CADDECRETO.PK_CADDECRETO = :CHAVE ORDER BY CADDECRETO.DTLAN");
 }
 
+const QString& TEtalvorJsonAlteracaoOrcamentaria::SqlTipoAlteracao()
+{
+    return kTipoAlteracao;
+}
+
+const QString& TEtalvorJsonAlteracaoOrcamentaria::SqlFonteRecurso()
+{
+    return kFonte;
+}
+
 QString TEtalvorJsonAlteracaoOrcamentaria::GetURI()
 {
     return CaminhoEtalvor(LExercicio, Q("/planejamento/alteracaoorcamentaria/enviar"));

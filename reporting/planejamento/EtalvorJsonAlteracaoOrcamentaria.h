@@ -28,6 +28,11 @@ public:
     // True: the allocation changes are summed up to the application modality (element 0).
     bool FAteModalidade = false;
 
+    // The code of one movement (A: DESALD, B: DESDIS, C: CADDECRETO), the first rule that holds:
+    // its kind of change ("tipoAlteracao") and its credit source ("codigoFonteRecursos").
+    static const QString& SqlTipoAlteracao();
+    static const QString& SqlFonteRecurso();
+
 private:
     Json::Value Alteracoes(const QString& aChave, int& aQuantidade);
     Json::Value FontesRecursos(const QString& aChave, int& aQuantidade);

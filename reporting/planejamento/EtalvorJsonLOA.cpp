@@ -229,7 +229,8 @@ Json::Value TEtalvorJsonLOA::ProjetosAtividades(int& aQuantidade, int& aTemas)
     TFDQuery q;
     AbreQuery(q, LayoutV2(LExercicio) ? kProjetos : kProjetosAnterior);
     aQuantidade = q.RecordCount();
-    const QString valorDoAno = Q("V%1").arg(ColunaAnoPlano(LExercicio));
+    // From 2026 the value of the plan's first year (V1); up to 2025 that of the exercise's plan year.
+    const QString valorDoAno = LayoutV2(LExercicio) ? Q("V1") : Q("V%1").arg(ColunaAnoPlano(LExercicio));
     Json::Value lista = Json::Value::array();
     for (q.First(); !q.Eof(); q.Next()) {
         const TRegistroEtalvor r = linha(q, Q("projeto/atividade"));

@@ -20,13 +20,13 @@ const QString kM2 = Q("\rNumero da lei do PPA não informado!!\r    -- Informe o
                       "Programas PPA > Lei do PPA ");
 const QString kCaminhoConfiguracoes = Q(" No seguinte caminho -> Modulo e-Talvor -> Configurações");
 
-// The plan law of the exercise, where the planning data module lists it for marking.
+// The plan law, in AUTORCAM whatever the exercise.
 const QString kLeiPPA = Q("SELECT A.DTAPROV, A.TIPOLEI AS MODULO, A.DTENVIO, A.LEI,"
                           " COALESCE(A.PROTOCOLO, A.PROJETO, '') AS PROTOCOLO, A.PK_AUTORCAM AS PK_PPA_CADASTRO"
                           " FROM AUTORCAM A WHERE A.TIPOLEI = 'PPA' ORDER BY A.PK_AUTORCAM");
-const QString kLeiPPAAnterior = Q("SELECT A.DTAPROV, A.MODULO, A.DTENVIO, A.LEI, COALESCE(A.PROTOCOLO, '') AS PROTOCOLO,"
-                                  " A.PK_PPA_CADASTRO FROM PPA_CADASTRO A"
-                                  " WHERE A.MODULO = 'PPA' AND A.TIPO_LANC = 'NV' ORDER BY A.PK_PPA_CADASTRO");
+// Up to 2025 the plan is marked for sending on its register in PPA_CADASTRO: its receipt goes there.
+const QString kRegistroPPAAnterior = Q("SELECT FIRST 1 A.PK_PPA_CADASTRO FROM PPA_CADASTRO A"
+                                       " WHERE A.MODULO = 'PPA' AND A.TIPO_LANC = 'NV' ORDER BY A.PK_PPA_CADASTRO");
 
 const QString kProgramas = Q("SELECT A.PK_PLA_PPAPROG, A.DB, B.PROGRAMA, A.OBJETIVO, B.NOME,"
                              " COALESCE(B.TCE_FONTEFINANCFISCAL, 'N') AS FINANCIAMENTO_FISC,"
@@ -188,9 +188,10 @@ bool TEtalvorJsonPPAInicial::MontaJson(int aEntidade, const QString&, QStringLis
 {
     try {
         LExercicio = GetExercicio();
-        const TRegistroEtalvor lei =
-            AbreRegistro(LayoutV2(LExercicio) ? kLeiPPA : kLeiPPAAnterior, {}, Q("lei do PPA"));
-        FChave = lei.Aparado(Q("PK_PPA_CADASTRO"));
+        const TRegistroEtalvor lei = AbreRegistro(kLeiPPA, {}, Q("lei do PPA"));
+        FChave = LayoutV2(LExercicio) ? lei.Aparado(Q("PK_PPA_CADASTRO"))
+                                      : AbreRegistro(kRegistroPPAAnterior, {}, Q("cadastro do PPA"))
+                                            .Aparado(Q("PK_PPA_CADASTRO"));
         TContadores n;
 
         aJson["anoFimPPA"] = Json::Int(kAnoFimPPA);

@@ -124,7 +124,7 @@ Json::Value TEtalvorJsonPlanejamento::Audiencias(TLeiPlanejamento aLei, QStringL
                 "TIPO_MEIO_COMUNICACAO FROM ETALVOR_AUDIENCIA "
                 "WHERE TIPO_AUDIENCIA = :TIPO AND EXTRACT(YEAR FROM DT_AUDIENCIA) >= :ANO "
                 "ORDER BY PK_ETALVOR_AUDIENCIA"),
-              {{Q("TIPO"), static_cast<int>(aLei)}, {Q("ANO"), PrimeiroAnoAudiencias(GetExercicio())}});
+              {{Q("TIPO"), static_cast<int>(aLei)}, {Q("ANO"), kPrimeiroAnoAudiencias}});
     aQuantidade = q.RecordCount();
     if (aQuantidade == 0)
         aMensagensRetorno.append(l.audienciaSemRegistro);

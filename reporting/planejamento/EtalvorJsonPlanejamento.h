@@ -30,8 +30,8 @@ public:
     using TEtalvorJsonPadrao::TEtalvorJsonPadrao;
 
 protected:
-    // Hearings of the law (PPA, LDO or LOA) of every entity dated from the year before the
-    // exercise on, in the register's order. A logic_error for the two change kinds.
+    // Hearings of the law (PPA, LDO or LOA) of every entity dated in 2025 or later, in the
+    // register's order. A logic_error for the two change kinds.
     Json::Value Audiencias(TLeiPlanejamento aLei, QStringList& aMensagensRetorno, int& aQuantidade);
     // Documents of the law: aChave is the entity number (the three laws), the decree key (budget
     // change) or the plan change's key.

@@ -58,13 +58,18 @@ TEST_F(CadastrosTest, UnidadesGestorasAtivasETokens)
 
 TEST_F(CadastrosTest, UnidadesOrcamentariasErroAoSalvar)
 {
-    b.Executa(QStringLiteral("INSERT INTO TABUNIDADE (PK_TABUNIDADE, DB, CODLO, NOME) VALUES (10, 1, '0201', 'SAUDE')"));
-    b.Executa(QStringLiteral("INSERT INTO TABUNIDADE (PK_TABUNIDADE, DB, CODLO, NOME) VALUES (11, 1, '0202', 'SEM USO')"));
+    // Listed: a unit in use whose PODER is not '99'; not listed: one unused, one of PODER '99' and
+    // one without PODER (the condition T.PODER <> '99' holds for neither).
+    b.Executa(QStringLiteral("INSERT INTO TABUNIDADE (PK_TABUNIDADE, DB, CODLO, NOME, PODER) VALUES (10, 1, '0201', 'SAUDE', '01')"));
+    b.Executa(QStringLiteral("INSERT INTO TABUNIDADE (PK_TABUNIDADE, DB, CODLO, NOME, PODER) VALUES (11, 1, '0202', 'SEM USO', '01')"));
     b.Executa(QStringLiteral("INSERT INTO TABUNIDADE (PK_TABUNIDADE, DB, CODLO, NOME, PODER) VALUES (12, 1, '0203', 'OUTRO', '99')"));
+    b.Executa(QStringLiteral("INSERT INTO TABUNIDADE (PK_TABUNIDADE, DB, CODLO, NOME) VALUES (13, 1, '0204', 'SEM PODER')"));
     b.Executa(QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, DB, EMPRESA, FICHA, FK_TABUNIDADE) VALUES (20, 1, 1, 5, 10)"));
     b.Executa(QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, DB, EMPRESA, FICHA, FK_TABUNIDADE) VALUES (21, 1, 1, 6, 12)"));
+    b.Executa(QStringLiteral("INSERT INTO DESDIS (PK_DESDIS, DB, EMPRESA, FICHA, FK_TABUNIDADE) VALUES (22, 1, 1, 7, 13)"));
     m.TrocaTs(QStringLiteral("UNIDADE"));
     ASSERT_EQ(m.qryUnidadeOrc->RecordCount(), 1);
+    EXPECT_EQ(m.qryUnidadeOrc->FieldByName(QStringLiteral("CODLO")).AsString(), QStringLiteral("0201"));
     m.qryUnidadeOrc->Edit();
     m.qryUnidadeOrc->FieldByName(QStringLiteral("CODETALVOR")).SetValue(QStringLiteral("CODIGO-LONGO-DEMAIS"));
     m.Salvar();

@@ -30,6 +30,11 @@ void RegistrosDosServicos(Base& b)
              "VALUES (32, 1, 20, 320, 300, 77, 'OR', -10, '2025-03-08')",
              "INSERT INTO DESPES (PK_DESPES, DB, FK_DESDIS, PKEMP, NEMPG, TPEM, VADEM, DATAE) "
              "VALUES (33, 1, 21, 330, 78, 'OR', 10, '2025-03-09')",
+             // A commitment and a reversal without TPEM: TPEM <> 'EX' does not hold, services 7 and 11 skip them.
+             "INSERT INTO DESPES (PK_DESPES, DB, FK_DESDIS, PKEMP, NEMPG, TPEM, VADEM, DATAE) "
+             "VALUES (34, 1, 20, 340, 79, NULL, 10, '2025-03-11')",
+             "INSERT INTO DESPES (PK_DESPES, DB, FK_DESDIS, PKEMP, PKEMPA, NEMPG, TPEM, VADEM, DATAE) "
+             "VALUES (35, 1, 20, 350, 340, 79, NULL, -4, '2025-03-12')",
              "INSERT INTO VIEWLIQ_BASE (PK_VIEWLIQ, DB, FK_DESPES, PKEMP, NUMSUB, DATAE, VADEM) "
              "VALUES (40, 1, 30, 300, 1, '2025-03-10', 60)",
              "INSERT INTO VIEWLIQ_BASE (PK_VIEWLIQ, DB, FK_DESPES, PKEMP, NUMSUB, DATAE, VADEM) "
@@ -66,6 +71,8 @@ void RegistrosDosServicos(Base& b)
     b.Protocolo(QStringLiteral("DESPES"), 31, QStringLiteral("RESTO"), {}, QStringLiteral("N"));
     b.Protocolo(QStringLiteral("DESPES"), 32, QStringLiteral("AN"), {}, QStringLiteral("N"));
     b.Protocolo(QStringLiteral("DESPES"), 33, {}, {}, QStringLiteral("N"));
+    b.Protocolo(QStringLiteral("DESPES"), 34, {}, {}, QStringLiteral("N"));
+    b.Protocolo(QStringLiteral("DESPES"), 35, QStringLiteral("AN"), {}, QStringLiteral("N"));
     b.Protocolo(QStringLiteral("VIEWLIQ"), 40, {}, {}, QStringLiteral("N"));
     b.Protocolo(QStringLiteral("VIEWLIQ"), 41, {}, {}, QStringLiteral("N"), 1, QStringLiteral("7"));
     b.Protocolo(QStringLiteral("VIEWLIQ"), 42, {}, {}, QStringLiteral("N"));

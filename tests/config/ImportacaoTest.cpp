@@ -30,7 +30,8 @@ protected:
         anterior.Executa(QStringLiteral("UPDATE TCE_PROTOCOLO SET FK_DESFOR = 3, USUARIO = 'ANA', DATA = '2025-06-01', "
                                         "HORA = '10:30:00', RETORNO_IDREMESSA = 17 WHERE PK_TCE_PROTOCOLO = %1")
                               .arg(lic));
-        anterior.Protocolo(QStringLiteral("CADLIC"), 8, QStringLiteral("PPUB"), QStringLiteral("R-LIC2"), QStringLiteral("S"), 2);
+        // The bid 13/2025 is of entity 2, its ledger row of entity 3: the log line names the bid's.
+        anterior.Protocolo(QStringLiteral("CADLIC"), 8, QStringLiteral("PPUB"), QStringLiteral("R-LIC2"), QStringLiteral("S"), 3);
         anterior.Protocolo(QStringLiteral("CADLIC"), 7, QStringLiteral("HLIC"), {}, QStringLiteral("X"));
         anterior.Protocolo(QStringLiteral("CONTRATOS"), 1, {}, QStringLiteral("R-C1"), QStringLiteral("S"));
         anterior.Protocolo(QStringLiteral("CONTRATOS"), 2, {}, QStringLiteral("R-C2"), QStringLiteral("S"));

@@ -105,7 +105,11 @@ TEST(FiltrosLimites, Texts_as_the_rules_give_them)
               "(((A.FONTE_STN LIKE '_.112%') OR (A.FONTE_STN LIKE '_.114%') OR (A.FONTE_STN LIKE '_.116.0060%') OR "
               "(A.FONTE_STN LIKE '_.117.0060%')))");
     EXPECT_EQ(Filtro(*p20, "A", 1, 5),
-              "((A.fonte_stn like '1.211%' or (A.fonte_stn like '1.001%' and A.tipo_msc = 'SD')))");
+              "(((A.fonte_stn like '1.211%') or (A.fonte_stn like '1.001%' and A.tipo_msc = 'SD')))");
+    EXPECT_EQ(Filtro(*Servico("SE", "2021"), "A", 1, 5),
+              "(((A.fonte_stn like '1.211%') or (A.fonte_stn like '1.001%' and A.tipo_msc = 'SD')))");
+    EXPECT_EQ(Filtro(*Servico("SE", "2019"), "A", 1, 5),
+              "(((A.fonte_stn like '_.211%') or (A.fonte_stn like '_.001%' and A.tipo_msc = 'SD')))");
     // The COVID-19 resource codes of a state without rules of its own.
     EXPECT_EQ(Filtro(*p20, "X", 0, 0),
               "((exists (select z.vingrupo from vincodigo z where z.vingrupo = X.vingrupo and z.vincodigo = "

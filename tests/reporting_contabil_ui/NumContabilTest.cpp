@@ -2,6 +2,7 @@
 // completion message, a failed run that enables the dialog again, and the audit log switched off
 // while it lives.
 #include "reporting/contabil/ui/NumContabil.h"
+#include "ui/Form.h"
 
 #include "tests/reporting_contabil_ui/ScriptsContabil.h"
 #include "tests/reporting_ui/AmbienteTela.h"
@@ -55,6 +56,7 @@ TEST_P(NumContabilTest, TheDialogChecksItsChoicesRenumbersOnItsWorkerAndCloses)
     t.cnx().execute(Q("UPDATE CONDIA_TCE SET SEQ_SAGRES = NULL WHERE SEQUENCIA BETWEEN 101 AND 113"));
     {
         TFrmNumContabil f(nullptr, t.base.db.params());
+        EXPECT_TRUE(TForm::NomeClasse(&f).isEmpty()) << "a plain form: no page view";
         EXPECT_EQ(LogSessao(t), Q("N"));
         f.show();
         ProcessaEventos();

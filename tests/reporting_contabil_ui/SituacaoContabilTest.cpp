@@ -1,6 +1,7 @@
 // The monitor dialog of the accounting packages driven offscreen: its controls, the scope panels,
 // and the report ppMonitorContabil printed for each scope and read back from its PDF.
 #include "reporting/contabil/ui/SituacaoContabil.h"
+#include "ui/Form.h"
 
 #include "tests/reporting_contabil_ui/ScriptsContabil.h"
 #include "tests/reporting_ui/AmbienteTela.h"
@@ -48,6 +49,7 @@ TEST_P(SituacaoContabilTest, ControlsAndScopePanels)
 {
     TfrmSituacaoContabil f;
     f.show();
+    EXPECT_TRUE(TForm::NomeClasse(&f).isEmpty()) << "a plain form: no page view";
     EXPECT_EQ(f.lblTitulo->text(), Q("Monitor de Registro(Contabil)"));
     ASSERT_EQ(f.cbPeriodo->count(), 13);
     EXPECT_EQ(f.cbPeriodo->currentText(), Q("Todos"));

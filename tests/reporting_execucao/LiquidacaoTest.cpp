@@ -115,6 +115,17 @@ TEST_P(LiquidacaoTest, BudgetUnitCodeThatIsNoIntegerEndsTheBuildWithItsMessage)
     EXPECT_TRUE(amb.Protocolo(QStringLiteral("VIEWLIQ"), QStringLiteral("201")).isEmpty());
 }
 
+// Built without its validation, a liquidation whose unit has no court code carries "00000".
+TEST_P(LiquidacaoTest, EmptyBudgetUnitCodeGivesFiveZerosInTheDocument)
+{
+    amb.cnx->execute(QStringLiteral("UPDATE TABUNIDADE SET CODETALVOR = NULL WHERE PK_TABUNIDADE = 9101"));
+    auto b = amb.Builder<TEtalvorJsonLiquidacao>();
+    QString erro;
+    const Json::Value doc = envio_teste::Monta(*b, QStringLiteral("201"), erro);
+    ASSERT_FALSE(doc.is_null()) << erro.toStdString();
+    EXPECT_EQ(Json::ValueText(doc["unidadeOrcamentaria"]), QStringLiteral("00000"));
+}
+
 TEST_P(LiquidacaoTest, PreviewShowsPathAndIndentedDocumentWithoutSending)
 {
     auto b = amb.Builder<TEtalvorJsonLiquidacao>();

@@ -163,14 +163,15 @@ TEST_P(SequenciaLogMonitorTest, MonitorDataFollowsTheFilters)
     dm.PreparaImpressao();
     EXPECT_EQ(a.mensagens.Textos(), QStringList{QStringLiteral("Selecione algum Tipo!")});
 
-    // Payments only, no entity, no start date: one section over every entity.
+    // Payments only, no entity, no start date: one section over every entity, of the parts joined to
+    // a liquidation part (DESSUB); the part 7101 of order 15 has none.
+    a.amb.cnx->execute(QStringLiteral("UPDATE SUBORD SET FK_DESSUB = 8001 WHERE PK_SUBORD = 7102"));
     dm.FchkPagamento = true;
     dm.FEditDataIni = QStringLiteral("  /  /    ");
     dm.FEditDataFim = QStringLiteral("30/04/2025");
     dm.PreparaImpressao();
     ASSERT_EQ(impressos.size(), 1);
-    EXPECT_EQ(impressos[0], (QStringList{QStringLiteral("15|101|1 Não Pagamento"), QStringLiteral("15|102|1 Sim Pagamento"),
-                                         QStringLiteral("15|103|1 Não Pagamento")}));
+    EXPECT_EQ(impressos[0], (QStringList{QStringLiteral("15|102|1 Sim Pagamento"), QStringLiteral("15|103|1 Não Pagamento")}));
     EXPECT_EQ(dm.Monitor.lblPrefeitura, QStringLiteral("Consolidado"));
     EXPECT_EQ(dm.Monitor.lblSituacao, QStringLiteral("Todos"));
     EXPECT_EQ(dm.Monitor.lbldata2, QStringLiteral("30/04/2025"));

@@ -8,6 +8,7 @@
 #include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/execucao/ui/SelecaoExecucao.h"
 #include "reporting/execucao/ui/MonitorExecucao.h"
+#include "ui/Form.h"
 #include "data/ui/Pesquisar.h"
 #include "tests/reporting_ui/AmbienteTela.h"
 #include "tests/support/MotorPDFTeste.h"
@@ -66,6 +67,7 @@ TEST_P(MonitorExecucaoTest, ScopeShowsItsPanelAndEmptiesTheOtherFields)
 {
     TfrmMonitorExecucao f;
     f.show();
+    EXPECT_TRUE(TForm::NomeClasse(&f).isEmpty()) << "a plain form: no page view";
     EXPECT_EQ(f.lblTitulo->text(), Q("Monitor de Registro(Execução)"));
     EXPECT_TRUE(f.windowTitle().startsWith(Q("e-Talvor 2025"))) << f.windowTitle().toStdString();
     EXPECT_EQ(f.rgSituacao->checkedButton()->text(), Q("Todos"));

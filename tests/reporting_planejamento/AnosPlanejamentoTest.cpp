@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(AnosPlanejamento, PlanColumnOfTheExerciseAndFirstYearOfItsHearings)
+TEST(AnosPlanejamento, PlanColumnOfTheExercise)
 {
     const struct {
         int exercicio, coluna;
@@ -15,8 +15,6 @@ TEST(AnosPlanejamento, PlanColumnOfTheExerciseAndFirstYearOfItsHearings)
     };
     for (const auto& c : casos)
         EXPECT_EQ(ColunaAnoPlano(c.exercicio), c.coluna) << c.exercicio;
-    EXPECT_EQ(PrimeiroAnoAudiencias(2026), 2025);
-    EXPECT_EQ(PrimeiroAnoAudiencias(2025), 2024);
 }
 
 } // namespace

@@ -183,20 +183,17 @@ TEST_P(DmGestaoFiscalTest, SendAndCancelOneBimester)
     EXPECT_EQ(mensagens.Textos(), QStringList{Q("O Registro já foi enviado!!!!")});
     EXPECT_EQ(amb.Documentos().size(), 1);
 
-    // Cancel tab: nothing happens while the report is not ticked there.
+    // Cancel tab, the report not ticked there: the reason is asked all the same; closed without OK,
+    // nothing is sent.
     abas.aba = 1;
-    EXPECT_FALSE(dm->EnviaJson());
-    EXPECT_TRUE(motivo.titulos.isEmpty());
-    EXPECT_TRUE(amb.court.cancelados().isEmpty());
-
-    // Ticked, the reason closed without OK: nothing is sent.
-    Marca("CANCELAR", "S");
+    EXPECT_EQ(dm->qryEnvio->FieldByName(Q("CANCELAR")).AsString(), Q("N"));
     EXPECT_FALSE(dm->EnviaJson());
     EXPECT_EQ(motivo.titulos, QStringList{Q("Informe a Justificativa(LRF)")});
     EXPECT_EQ(motivo.tamanhos, QList<int>{1024});
     EXPECT_TRUE(amb.court.cancelados().isEmpty());
 
-    // With a reason: the court cancels the registration and the row turns to cancelled.
+    // Still not ticked, with a reason: the court cancels the registration and the row turns to
+    // cancelled.
     log.linhas.clear();
     motivo.respostas.push_back(Q("  Valores do bimestre corrigidos  "));
     EXPECT_FALSE(dm->EnviaJson());

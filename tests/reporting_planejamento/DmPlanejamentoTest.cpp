@@ -201,8 +201,10 @@ TEST_P(DmPlanejamentoTest, BudgetOptionsAreStoredAndTheModalityLocksOnceTheExerc
     EXPECT_FALSE(dm->FAteModalidade);
 }
 
-// Indicators in key order across both programs; their codes before and after, the result.
-TEST_P(DmPlanejamentoTest, EmptyIndicatorCodesFollowTheHighestCodeHeldAndHeldCodesNeverChange)
+// Indicators in key order across both programs; their codes before and after. A code held twice
+// (empty ones, null or blank, count as one code) clears every code and numbers them all 1 to 4;
+// otherwise the empty ones follow the highest number held.
+TEST_P(DmPlanejamentoTest, RepeatedIndicatorCodesAreClearedAndEveryIndicatorNumberedAgain)
 {
     amb.Executa(Q("INSERT INTO PLA_PPAINDICADOR (PK_PLA_PPAINDICADOR, DB, FK_PLA_PPAPROG, FK_PLA_PPACADINDICADOR) "
                   "VALUES (3, 1, 1, 1)"));
@@ -212,13 +214,14 @@ TEST_P(DmPlanejamentoTest, EmptyIndicatorCodesFollowTheHighestCodeHeldAndHeldCod
         const char* nome;
         std::vector<const char*> antes; // nullptr: null
         QStringList depois;
-        bool ok;
     } casos[] = {
-        {"every code held", {"1", "2", "3", "4"}, {Q("1"), Q("2"), Q("3"), Q("4")}, true},
-        {"empty ones after the highest", {"7", nullptr, "2", " "}, {Q("7"), Q("8"), Q("2"), Q("9")}, true},
-        {"none held", {nullptr, "", nullptr, ""}, {Q("1"), Q("2"), Q("3"), Q("4")}, true},
-        {"a repeated code is kept and reported", {"1", "2", "2", nullptr}, {Q("1"), Q("2"), Q("2"), Q("3")}, false},
-        {"a code that is no number does not count", {"A", nullptr, "3", nullptr}, {Q("A"), Q("4"), Q("3"), Q("5")}, true},
+        {"every code held", {"1", "2", "3", "4"}, {Q("1"), Q("2"), Q("3"), Q("4")}},
+        {"codes 1, 2, 2 and one empty", {"1", "2", "2", nullptr}, {Q("1"), Q("2"), Q("3"), Q("4")}},
+        {"one repeated code among others", {"9", "5", "9", "6"}, {Q("1"), Q("2"), Q("3"), Q("4")}},
+        {"none held", {nullptr, nullptr, nullptr, nullptr}, {Q("1"), Q("2"), Q("3"), Q("4")}},
+        {"two nulls are one code twice", {"7", nullptr, "2", nullptr}, {Q("1"), Q("2"), Q("3"), Q("4")}},
+        {"one null and one blank follow the highest", {"7", nullptr, "2", " "}, {Q("7"), Q("8"), Q("2"), Q("9")}},
+        {"a code that is no number does not count", {"A", nullptr, "3", "1"}, {Q("A"), Q("4"), Q("3"), Q("1")}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -226,16 +229,11 @@ TEST_P(DmPlanejamentoTest, EmptyIndicatorCodesFollowTheHighestCodeHeldAndHeldCod
             amb.cnx->execute(Q("UPDATE PLA_PPAINDICADOR SET CODTCE = :C WHERE PK_PLA_PPAINDICADOR = :PK"),
                              {{Q("C"), c.antes[i] ? QVariant(QString::fromUtf8(c.antes[i])) : QVariant()}, {Q("PK"), i + 1}});
         TdmPlanejamentoOrcamentario& m = Modulo();
-        EXPECT_EQ(m.PreencheCodIndicador(), c.ok);
+        EXPECT_TRUE(m.PreencheCodIndicador()) << m.MsgErro.toStdString();
         QStringList codigos;
         for (const Row& r : amb.cnx->selectAll(Q("SELECT CODTCE FROM PLA_PPAINDICADOR ORDER BY PK_PLA_PPAINDICADOR")))
             codigos << Campo(r, "CODTCE");
         EXPECT_EQ(codigos, c.depois);
-        EXPECT_EQ(m.MsgErro.isEmpty(), c.ok) << m.MsgErro.toStdString();
-        if (!c.ok)
-            EXPECT_EQ(m.MsgErro,
-                      Q("Código TCE repetido em mais de um indicador do PPA: 2. Corrija os códigos dos indicadores antes "
-                        "do envio."));
     }
 }
 

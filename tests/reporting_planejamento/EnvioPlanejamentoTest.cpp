@@ -267,7 +267,11 @@ TEST_P(EnvioPlanejamentoTest, PlanCancellationLooksUnderTheRegisterItsSendWroteI
     }
 }
 
-TEST_P(EnvioPlanejamentoTest, OnlyJsonShowsTheDocumentsAndLeavesTheDatabaseAsItWas)
+// Only-JSON posts nothing and writes no receipt, but runs what the sends run before building: the
+// plan's indicators are numbered again (indicator 2 held the code 1 of indicator 1), the guidelines
+// send of 2026 drops the action types keyed '25', the plan-change send sets APENAS_ACAO 'S' where it
+// is empty; the plan shown is the one the send would post, one code per indicator.
+TEST_P(EnvioPlanejamentoTest, OnlyJsonPostsNothingAndShowsTheDocumentsTheSendWouldPost)
 {
     Marca(*envio->Dados().qryMetaRealizada, Q("PK_PPA_CADASTRO"), {Q("2201")});
     Marca(*envio->Dados().qryAltOrcDecretos, Q("PK_CADDECRETO"), {Q("26001")});
@@ -276,22 +280,40 @@ TEST_P(EnvioPlanejamentoTest, OnlyJsonShowsTheDocumentsAndLeavesTheDatabaseAsItW
     Marca(*envio->Dados().qryPPAInicial, Q("PK_PPA_CADASTRO"), {});
     Marca(*envio->Dados().qryLDO, Q("PK_PPA_CADASTRO"), {});
     Marca(*envio->Dados().qryLOA, Q("PK_AUTORCAM"), {Q("26003")});
-    amb.Executa(Q("UPDATE PLA_PPAINDICADOR SET CODTCE = NULL WHERE PK_PLA_PPAINDICADOR = 2"));
+    amb.Executa(Q("UPDATE PLA_PPAINDICADOR SET CODTCE = '1' WHERE PK_PLA_PPAINDICADOR = 2"));
+    amb.Executa(Q("UPDATE TCEKV_TIPOACAO SET APENAS_ACAO = NULL WHERE PK_TCEKV_TIPOACAO = 2602"));
     amb.Executa(Q("INSERT INTO TCEKV_TIPOACAO (PK_TCEKV_TIPOACAO, DB, EMPRESA, PROGRAMA, FUNCAO, SUBFUNCAO, PROJATIV,"
                   " TIPOACAO) VALUES (2501, 1, 1, '0009', '04', '122', '2999', '3')"));
-    const QStringList tabelas{Q("TCE_PROTOCOLO"), Q("TCEKV_TIPOACAO"), Q("TCEKV_TEMA_TRANSVERSAIS"), Q("PLA_PPAINDICADOR")};
-    const QStringList antes = Conteudo(tabelas);
+    const QStringList protocolos = Conteudo({Q("TCE_PROTOCOLO")});
 
     envio->FckApenasJson = true;
     envio->Executa(TEnvioPlanejamento::kAbaEnvio,
                    {Q("PPA - Plano Plurianual"), Q("LDO - Lei de Diretrizes Orçamentárias"), kLOA, kAltPPA, kAltOrc, kMeta});
-    EXPECT_EQ(Conteudo(tabelas), antes);
+    EXPECT_EQ(Conteudo({Q("TCE_PROTOCOLO")}), protocolos);
     EXPECT_TRUE(amb.court.requests().isEmpty());
+    EXPECT_TRUE(log.linhas.isEmpty()) << log.Text().toStdString();
+    EXPECT_EQ(amb.cnx->selectAll(Q("SELECT CODTCE FROM PLA_PPAINDICADOR ORDER BY PK_PLA_PPAINDICADOR")).size(), 2u);
+    EXPECT_EQ(amb.Conta(Q("SELECT COUNT(*) FROM PLA_PPAINDICADOR WHERE (PK_PLA_PPAINDICADOR = 1 AND CODTCE = '1')"
+                          " OR (PK_PLA_PPAINDICADOR = 2 AND CODTCE = '2')")),
+              2);
+    EXPECT_EQ(amb.Conta(Q("SELECT COUNT(*) FROM TCEKV_TIPOACAO WHERE PK_TCEKV_TIPOACAO = 2501")), 0);
+    EXPECT_EQ(amb.Conta(Q("SELECT COUNT(*) FROM TCEKV_TIPOACAO WHERE PK_TCEKV_TIPOACAO = 2602 AND APENAS_ACAO = 'S'")), 1);
+
     const QString texto = json.linhas.join(u'\n');
-    for (const char* caminho : {"/v2/planejamento/metafisicarealizada/enviar", "/v2/planejamento/alteracaoorcamentaria/enviar",
+    for (const char* caminho : {"/v2/planejamento/planoplurianual/enviar", "/v2/planejamento/leidiretrizesanual/enviar",
+                                "/v2/planejamento/metafisicarealizada/enviar", "/v2/planejamento/alteracaoorcamentaria/enviar",
                                 "/v2/planejamento/alteracaoplanoplurianual/enviar", "/v2/planejamento/leiorcamentariaanual/enviar"})
         EXPECT_TRUE(texto.contains(QString::fromLatin1(caminho))) << caminho;
-    EXPECT_TRUE(log.linhas.isEmpty()) << log.Text().toStdString();
+    // The plan: its document follows its path on the first line of its text.
+    const QString ppa = json.linhas.value(0);
+    const std::optional<Json::Value> doc = Json::Parse(ppa.mid(ppa.indexOf(u'\r') + 1).toUtf8());
+    ASSERT_TRUE(doc.has_value()) << ppa.left(200).toStdString();
+    QStringList indicadores;
+    for (const auto& p : (*doc)["programas"])
+        for (const auto& i : p["indicadorProgramas"])
+            indicadores << Json::ValueText(i["codigoIndicador"]) + u' '
+                               + QString::number(i["indicadorProgramaPeriodo"].size());
+    EXPECT_EQ(indicadores, (QStringList{Q("1 4"), Q("2 4")}));
 }
 
 TEST_P(EnvioPlanejamentoTest, RepairsOfOlderRowsAndTheirErrorsInTheLog)

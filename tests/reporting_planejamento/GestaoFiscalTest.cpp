@@ -117,6 +117,38 @@ TEST_P(GestaoFiscalTest, AmountsAndEqualRegisterRows)
     EXPECT_TRUE(Textos(legislativo["componentesFiscais"], {"codigoComponente", "valorComponente"}).contains(Q("6125 0.00")));
 }
 
+// Every register value the layout reads "null as 0" (the additional values, the personnel-expense and
+// balance annexes, the remunerations) goes out as 0.00 when null; the components stay the same.
+TEST_P(GestaoFiscalTest, NullRegisterValuesGoOutAsZero)
+{
+    amb.Executa(Q("UPDATE ETALVOR_LRF SET VALOR1 = NULL, VALOR2 = NULL, VALOR3 = NULL, VALOR4 = NULL, VALOR5 = NULL,"
+                  " VALOR6 = NULL"));
+    amb.Executa(Q("UPDATE ANEXO_RGF_02 SET QUAD_1 = NULL, QUAD_2 = NULL, QUAD_3 = NULL"));
+    amb.Executa(Q("UPDATE ANEXO_RREO_06 SET SALDO_BIM = NULL"));
+    amb.Executa(Q("UPDATE ETALVOR_REMUNERACAO SET VALOR = NULL"));
+    const struct {
+        int entidade, bimestre;
+        const char* codigos;
+    } casos[] = {
+        {1, 4, "6040 6105 6106 6117 6118"},
+        {1, 6, "6040 6094 6095 6096 6097 6098 6109 6110 6121 6122 6123 6124 6809 6810"},
+        // The extraordinary sessions take rows above 0 only: a null one is not listed.
+        {2, 1, "6053 6054 6055 6126 6127"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.entidade) + "/" + std::to_string(c.bimestre));
+        const Json::Value doc = Documento(c.entidade, c.bimestre);
+        ASSERT_FALSE(doc.is_null()) << mensagens.join(u'|').toStdString();
+        QStringList codigos;
+        for (const auto& comp : doc["componentesFiscais"]) {
+            codigos << Json::ValueText(comp["codigoComponente"]);
+            EXPECT_EQ(Json::ValueText(comp["valorComponente"]), Q("0.00")) << codigos.last().toStdString();
+        }
+        codigos.removeDuplicates();
+        EXPECT_EQ(codigos.join(u' '), QString::fromLatin1(c.codigos));
+    }
+}
+
 // Golden documents posted to "/gestaofiscal/enviar" (also in 2026), their receipt on the report's
 // row ('LRF', entity, bimester), and a second send updating that same row.
 TEST_P(GestaoFiscalTest, GoldenDocumentsAndReceipts)

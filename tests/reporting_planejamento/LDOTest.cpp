@@ -30,7 +30,7 @@ TEST_P(LDOTest, LawOf2026GoesUnderV2WithTheGoalsOfItsPlanYearAndItsLawTakesTheRe
 }
 
 // 2025: the law of PPA_CADASTRO for the exercise, the goals of plan year 2025 (META4 of the plan
-// 2022-2025), hearings of 2024 on.
+// 2022-2025), hearings of 2025 on.
 TEST_P(LDOTest, LawOf2025GoesWithoutV2FromThePlanTablesOfThatTime)
 {
     amb.Exercicio(2025);
@@ -54,7 +54,7 @@ TEST_P(LDOTest, LaterExerciseTakesItsPlanYearAndAnUnknownRiskTypeHasNoDescriptio
     QString erro;
     const Json::Value doc = Monta(*b, erro);
     ASSERT_FALSE(doc.is_null()) << erro.toStdString();
-    EXPECT_EQ(Textos(doc["audiencias"], {"dataAudiencia"}), QStringList{Q("2026-04-10")});
+    EXPECT_EQ(Textos(doc["audiencias"], {"dataAudiencia"}), (QStringList{Q("2025-04-08"), Q("2026-04-10")}));
     QStringList metas;
     for (const auto& a : doc["acoes"])
         metas << Textos(a["metasPrioridade"], {"quantidadeUnidadePrevista"});
@@ -62,6 +62,22 @@ TEST_P(LDOTest, LaterExerciseTakesItsPlanYearAndAnUnknownRiskTypeHasNoDescriptio
     EXPECT_EQ(Textos(doc["passivoContingenteOutrosRiscosFiscais"], {"tipoPassivoContingente", "valorPassivoContingente"}),
               (QStringList{Q("1 50000.00"), Q("3 25000.50"), Q("9 10.00"), Q("99 1000.00")}));
     EXPECT_TRUE(doc["passivoContingenteOutrosRiscosFiscais"][2]["descricaoPassivoContingente"].is_null());
+}
+
+// The guidelines hearings of the fixture are dated 2024-04-20 and 2025-04-08: whatever the exercise,
+// the document lists those of 2025 and later.
+TEST_P(LDOTest, HearingsOf2025OnAreListedInEveryExercise)
+{
+    for (const int exercicio : {2025, 2026, 2027}) {
+        SCOPED_TRACE(exercicio);
+        amb.Exercicio(exercicio);
+        auto b = amb.Builder<TEtalvorJsonLDOInicial>();
+        QString erro;
+        const Json::Value doc = Monta(*b, erro);
+        ASSERT_FALSE(doc.is_null()) << erro.toStdString();
+        EXPECT_EQ(Textos(doc["audiencias"], {"dataAudiencia"}), QStringList{Q("2025-04-08")});
+        EXPECT_EQ(Json::ValueText(doc["quantidadeRegistrosAudiencia"]), Q("1"));
+    }
 }
 
 TEST_P(LDOTest, EveryMissingDatumAddsItsMessageAndNothingIsPosted)

@@ -56,14 +56,14 @@ TEST_P(LOATest, ModalityOptionBreakdownTypesAndThePlanYearOfTheValue)
     EXPECT_EQ(Textos(doc["projetosAtividades"][2]["desdobramentoAcoes"], {"codigoDesdobramentoAcao", "tipoDesdobramentoAcao"}),
               QStringList{Q("2 9")});
 
-    // 2027 is the second year of the plan: each project carries its value of that year.
+    // 2027, the second year of the plan: each project still carries V1, the plan's first-year value.
     amb.Exercicio(2027);
     Audiencia(amb, 3, Q("2026-09-15"));
     auto seguinte = amb.Builder<TEtalvorJsonLOA>();
     const Json::Value doc2027 = Monta(*seguinte, erro);
     ASSERT_FALSE(doc2027.is_null()) << erro.toStdString();
     EXPECT_EQ(Textos(doc2027["projetosAtividades"], {"codigoAcao", "valorAcao"}),
-              (QStringList{Q("010002 0.00"), Q("020001 105000.00"), Q("77 1230000.00")}));
+              (QStringList{Q("010002 500000.00"), Q("020001 100000.50"), Q("77 1200000.00")}));
 }
 
 TEST_P(LOATest, EveryMissingDatumAddsItsMessageAndNothingIsPosted)

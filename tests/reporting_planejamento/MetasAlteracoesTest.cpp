@@ -118,6 +118,14 @@ TEST_P(MetasAlteracoesTest, DecreeLegalTextModalityOptionAndWhatASentDecreeLeave
         {"type 3, decree 12 in 2027", 2027, "UPDATE CADDECRETO SET TIPO_DECRETO = '3', DECRETONUM = '12'", "\"12/27\"", "3"},
         {"type 5 in 2025", 2025, "UPDATE CADDECRETO SET TIPO_DECRETO = '5'", "2500", "5"},
         {"no type, law credit type 1, 2025", 2025, "UPDATE CADDECRETO SET TIPO_DECRETO = NULL", "10", "1"},
+        // The other branches: TIPO_DECRETO 5 names the law, any other type or no type without law
+        // credit type 2 the decree; a string from 2026, an integer up to 2025.
+        {"type 5 in 2026", 2026, "UPDATE CADDECRETO SET TIPO_DECRETO = '5'", "\"2500\"", "5"},
+        {"type 3 in 2025", 2025, "UPDATE CADDECRETO SET TIPO_DECRETO = '3'", "10", "3"},
+        {"no type, law credit type 2, 2025", 2025, "UPDATE AUTORCAM SET TIPOCREDITO = 2 WHERE PK_AUTORCAM = 26003",
+         "2500", "5"},
+        {"no type, law credit type 1, 2026", 2026, "UPDATE CADDECRETO SET TIPO_DECRETO = NULL", "\"10/26\"", "1"},
+        {"empty type, law credit type 1, 2027", 2027, "UPDATE CADDECRETO SET TIPO_DECRETO = ''", "\"10/27\"", "1"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -50,6 +50,38 @@ TEST_P(PPAInicialTest, PlanOf2025GoesWithoutV2FromThePlanTablesOfThatTime)
     EXPECT_TRUE(amb.Protocolos(Q("AUTORCAM"), Q("PPA")).empty());
 }
 
+// The law fields come from the plan law in AUTORCAM in every exercise; its protocol number is
+// PROTOCOLO, else PROJETO. Up to 2025 the receipt goes to the plan's register of PPA_CADASTRO.
+TEST_P(PPAInicialTest, LawFieldsOfEveryExerciseFromAutorcamWithTheBillAsProtocolFallback)
+{
+    const struct {
+        int exercicio;
+        const char* protocolo; // nullptr: null
+        const char* projeto;
+        const char* esperado;
+    } casos[] = {
+        {2025, "PL 45/2025", "PJ 9/2025", "PL 45/2025"},
+        {2025, nullptr, "PJ 9/2025", "PJ 9/2025"},
+        {2026, nullptr, "PJ 9/2025", "PJ 9/2025"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.exercicio) + " " + c.esperado);
+        amb.Exercicio(c.exercicio);
+        amb.cnx->execute(Q("UPDATE AUTORCAM SET PROTOCOLO = :P, PROJETO = :J WHERE TIPOLEI = 'PPA'"),
+                         {{Q("P"), c.protocolo ? QVariant(QString::fromUtf8(c.protocolo)) : QVariant()},
+                          {Q("J"), QString::fromUtf8(c.projeto)}});
+        auto b = amb.Builder<TEtalvorJsonPPAInicial>();
+        QString erro;
+        const Json::Value doc = Monta(*b, erro);
+        ASSERT_FALSE(doc.is_null()) << erro.toStdString();
+        EXPECT_EQ(Json::ValueText(doc["dataDevolucaoExecutivo"]), Q("2025-08-20"));
+        EXPECT_EQ(Json::ValueText(doc["dataEnvioLegislativo"]), Q("2025-05-30"));
+        EXPECT_EQ(Json::ValueText(doc["descricaoEmenta"]), Q("PPA"));
+        EXPECT_EQ(Json::ValueText(doc["numeroProtocoloLegislativo"]), QString::fromUtf8(c.esperado));
+        EXPECT_EQ(Json::ValueText(doc["numeroTextoJuridico"]), Q("2345"));
+    }
+}
+
 TEST_P(PPAInicialTest, EveryMissingDatumAddsItsMessageAndNothingIsPosted)
 {
     const QString configuracoes = Q(" No seguinte caminho -> Modulo e-Talvor -> Configurações");
@@ -58,7 +90,7 @@ TEST_P(PPAInicialTest, EveryMissingDatumAddsItsMessageAndNothingIsPosted)
          {Q("UPDATE AUTORCAM SET PROTOCOLO = NULL, PROJETO = NULL WHERE TIPOLEI = 'PPA'")},
          {Q("\rProtocolo da lei do PPA não informado!!\r    -- Informe o n° do Protocolo em  -> Modulo PPA -> Programas "
             "PPA > Lei do PPA ")}},
-        {"law of 2025 without number", 2025, {Q("UPDATE PPA_CADASTRO SET LEI = '' WHERE PK_PPA_CADASTRO = 2201")},
+        {"law of 2025 without number", 2025, {Q("UPDATE AUTORCAM SET LEI = '' WHERE TIPOLEI = 'PPA'")},
          {Q("\rNumero da lei do PPA não informado!!\r    -- Informe o numero da lei em  -> Modulo PPA -> Programas PPA > "
             "Lei do PPA ")}},
         {"program without actions", 2026,

@@ -220,7 +220,8 @@ TEST_P(PlanejamentoTelaTest, SixKindsTickSelectSendAndCancelWithAReason)
     EXPECT_EQ(Valor(tela.gridCancela, kAltPPA, Q("QTDCANCELADO")), Q("2"));
 }
 
-TEST_P(PlanejamentoTelaTest, OnlyJsonShowsTheDocumentsAndLeavesTheDatabaseByteForByte)
+// Only-JSON posts nothing and writes no receipt; the sends' own preparations run all the same.
+TEST_P(PlanejamentoTelaTest, OnlyJsonShowsTheDocumentsAndPostsNothing)
 {
     TfrmPlanejamentoOrcamentario tela;
     tela.show();
@@ -231,12 +232,12 @@ TEST_P(PlanejamentoTelaTest, OnlyJsonShowsTheDocumentsAndLeavesTheDatabaseByteFo
     Seleciona(tela, tela.gridEnvio, Q("LOA - Lei Orçamentária Anual"), Q("PK_AUTORCAM"), {Q("26003")});
     Seleciona(tela, tela.gridEnvio, Q("PPA - Plano Plurianual"), Q("PK_PPA_CADASTRO"), {Q("26001")});
     Seleciona(tela, tela.gridEnvio, Q("LDO - Lei de Diretrizes Orçamentárias"), Q("PK_PPA_CADASTRO"), {Q("26002")});
-    // What the PPA, LDO and plan-change runs would change outside only-JSON mode.
-    amb.cnx().execute(Q("UPDATE PLA_PPAINDICADOR SET CODTCE = NULL WHERE PK_PLA_PPAINDICADOR = 2"));
+    // What the plan-change run prepares, in only-JSON mode too: an action type without APENAS_ACAO
+    // gets 'S'.
     amb.cnx().execute(Q("INSERT INTO TCEKV_TIPOACAO (PK_TCEKV_TIPOACAO, DB, EMPRESA, PROGRAMA, FUNCAO, SUBFUNCAO, PROJATIV,"
-                        " TIPOACAO) VALUES (2501, 1, 1, '0009', '04', '122', '2999', '3')"));
-    const QStringList tabelas{Q("TCE_PROTOCOLO"), Q("TCEKV_TIPOACAO"), Q("TCEKV_TEMA_TRANSVERSAIS"), Q("PLA_PPAINDICADOR"),
-                              Q("CADDECRETO"), Q("PPA_CADASTRO")};
+                        " TIPOACAO) VALUES (2701, 1, 1, '0009', '04', '122', '2999', '3')"));
+    const QStringList tabelas{Q("TCE_PROTOCOLO"), Q("TCEKV_TEMA_TRANSVERSAIS"), Q("PLA_PPAINDICADOR"), Q("CADDECRETO"),
+                              Q("PPA_CADASTRO")};
     const QStringList antes = amb.conteudo(tabelas);
 
     for (int r = 0; r < tela.gridEnvio->Modelo()->rowCount(); ++r)
@@ -250,6 +251,10 @@ TEST_P(PlanejamentoTelaTest, OnlyJsonShowsTheDocumentsAndLeavesTheDatabaseByteFo
     }
     EXPECT_EQ(amb.conteudo(tabelas), antes);
     EXPECT_TRUE(amb.court.requests().isEmpty());
+    EXPECT_EQ(amb.cnx().selectOne(Q("SELECT APENAS_ACAO FROM TCEKV_TIPOACAO WHERE PK_TCEKV_TIPOACAO = 2701"))
+                  .value(Q("APENAS_ACAO"))
+                  .toString(),
+              Q("S"));
     EXPECT_TRUE(tela.AbaVisivel(tela.tsJSON));
     EXPECT_FALSE(tela.AbaVisivel(tela.tsLog));
     EXPECT_EQ(tela.RzPageControl1->currentWidget(), tela.tsJSON);

@@ -13,7 +13,6 @@
 #include "reporting/contabil/AcertaSequencialSagres.h"
 #include "reporting/contabil/DmNumContabil.h"
 #include "data/DmFD.h"
-#include "ui/Form.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -84,7 +83,6 @@ TFrmNumContabil::TFrmNumContabil(QWidget* parent, std::optional<ConnectionParams
     , m_base(aBase ? *aBase : ConexaoDaSessao())
 {
     setObjectName(Q("FrmNumContabil"));
-    TForm::Adota(this, Q("TFrmNumContabil"));
     setWindowTitle(Q("Número de Controle Contábil SICOM"));
     resize(520, 240);
     auto* layout = new QVBoxLayout(this);

@@ -3,7 +3,6 @@
 #include "data/Tdm.h"
 #include "data/ui/FuncoesGeraisUi.h"
 #include "reporting/execucao/ui/EscopoMonitor.h"
-#include "ui/Form.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -48,7 +47,6 @@ TfrmSituacaoContabil::TfrmSituacaoContabil(QWidget* parent, std::unique_ptr<TdmR
     , m_dialogos(this)
 {
     setObjectName(Q("frmSituacaoContabil"));
-    TForm::Adota(this, Q("TfrmSituacaoContabil"));
     m_dm->FMensagens = &m_dialogos;
 
     auto* geral = new QVBoxLayout(this);

@@ -8,7 +8,6 @@
 #include "reporting/core/ui/LocalizaEmpGrupo.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 #include "reporting/execucao/ui/EscopoMonitor.h"
-#include "ui/Form.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -56,7 +55,6 @@ TfrmMonitorExecucao::TfrmMonitorExecucao(QWidget* parent, std::unique_ptr<TDMExe
     , m_controle(controle ? std::move(controle) : std::make_unique<TDMExecucaoOrcamentaria>())
 {
     setObjectName(Q("frmMonitorExecucao"));
-    TForm::Adota(this, Q("TfrmMonitorExecucao"));
     setWindowTitle(Q("Monitor de Registros(Execução)"));
     m_controle->FMensagens = this;
 

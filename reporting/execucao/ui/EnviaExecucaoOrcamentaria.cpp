@@ -352,8 +352,8 @@ void TfrmExecucaoOrcamentaria::ClicaVisualizar(TZOMPDBGridConsulta* grid, int li
         f.vTipo = tipo;
         f.vEmpresa = EdtEmpresa->text();
         f.vNomeEmpresa = NomeEmpresa->text();
-        f.DataFiltro = EvDataIni->text();
-        f.DataFiltro2 = evDataFim->text();
+        f.DataFiltro = EvDataIni->TextoData();
+        f.DataFiltro2 = evDataFim->TextoData();
         f.vOrigem = QStringLiteral("Execucao");
         f.FCancela = grid == gridCancela;
         // The wait window covers the loading only: it goes once the dialog is up.
@@ -423,8 +423,8 @@ void TfrmExecucaoOrcamentaria::btnenviarClick()
         auto execucao = std::make_unique<TDMExecucaoOrcamentaria>(TDMExecucaoOrcamentaria::ConexaoDaSessao());
         m_execucao.Prepara(MEMOLog, MEMOJson, Progresso, lblProgresso, PageControl->currentIndex());
         execucao->FEmpresa = EdtEmpresa->text();
-        execucao->FDataInicial = EvDataIni->text();
-        execucao->FDataFinal = evDataFim->text();
+        execucao->FDataInicial = EvDataIni->TextoData();
+        execucao->FDataFinal = evDataFim->TextoData();
         execucao->FckApenasJson = ckApenasJson->isChecked();
         execucao->FckHomologacao = ckHomologacao->isChecked();
         execucao->FPadraoBrantova = ckAnOP->isChecked();

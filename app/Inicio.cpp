@@ -257,7 +257,7 @@ int IniciaPrograma(QApplication& app)
     TomaSinais();
     if (FimPedido())
         return 0;
-    principal->showMaximized();
+    principal->MostraMaximizada();
     // A signal during the show step has already asked every loop to end; the message loop would
     // start afresh.
     return FimPedido() ? 0 : app.exec();

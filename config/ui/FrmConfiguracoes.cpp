@@ -280,6 +280,9 @@ void TfrmConfiguracoes::CriaResponsaveis()
         c = new QComboBox(tsCadastro);
         c->addItem(QString());
         c->addItems(itens);
+        // The list shows the long texts; the field takes the width the row gives it.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(12);
         poe(rotulo, c, nome);
     };
     edit(Q("Código"), edtCodigo, "edtCodigo");

@@ -39,9 +39,7 @@
 #include <QVBoxLayout>
 
 const QString TfrmExecucaoOrcamentaria::kSecaoIni = QStringLiteral("frmExecucaoOrcamentaria");
-const QString TfrmExecucaoOrcamentaria::kPerguntaFecharEnviando =
-    QStringLiteral("Há um envio em andamento. Deseja interrompê-lo e fechar a tela?\r\r"
-                   "O envio para depois do registro que está sendo enviado.");
+const QString& TfrmExecucaoOrcamentaria::kPerguntaFecharEnviando = TFechamentoComExecucao::kPerguntaFecharExecucao;
 
 namespace {
 const QString kArquivoIni = QStringLiteral("Velmorask.ini");
@@ -465,16 +463,9 @@ void TfrmExecucaoOrcamentaria::FalhaExecucao(const QString& erro)
 
 void TfrmExecucaoOrcamentaria::closeEvent(QCloseEvent* e)
 {
-    if (Executando()) {
-        e->ignore();
-        if (m_execucao.FechamentoPedido())
-            return;
-        if (Pergunta(kPerguntaFecharEnviando, TMsgDlgType::mtConfirmation, mbYesNo, mbNo) == mrYes)
-            m_execucao.PedeFechamento();
+    if (!m_execucao.PodeFechar(e, kPerguntaFecharEnviando))
         return;
-    }
     SalvaOpcoes();
-    e->accept();
 }
 
 // ---- Log page and monitor ----------------------------------------------------------------------

@@ -1,7 +1,11 @@
 // The README's run command in a test: the demo installation made by tools/make_demo_db with the
-// court simulator's address, the simulator (tools/court_simulator) running, and the send screen on
-// the demo database sending a commitment to it.
+// court simulator's address, the simulator (tools/court_simulator) running, the settings screen
+// opened and closed, and the README's sending paragraph followed through the widgets with the
+// dates typed as it writes them: both commitments reach the simulator and their receipts the ledger.
 #include "AmbienteTela.h"
+#include "config/ui/FrmConfiguracoes.h"
+#include "data/DmFD.h"
+#include "platform/db/Query.h"
 #include "platform/ui/EvDateEdit.h"
 #include "platform/ui/ZOMPDBGrid.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
@@ -15,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -40,6 +45,24 @@ int portaLivre()
     return ntohs(a.sin_port);
 }
 
+// Keys typed where the focus is, as the keyboard types them.
+void tecla(int codigo, const QString& texto = QString())
+{
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_TRUE(w);
+    QKeyEvent p(QEvent::KeyPress, codigo, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &p);
+    QKeyEvent s(QEvent::KeyRelease, codigo, Qt::NoModifier, texto);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &s);
+    ProcessaEventos();
+}
+
+void digita(const QString& texto)
+{
+    for (const QChar c : texto)
+        tecla(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_Slash, QString(c));
+}
+
 int linhaDe(TZOMPDBGridConsulta* g, const QString& campo, const QString& texto)
 {
     const int c = g->Modelo()->ColunaDoCampo(campo);
@@ -50,7 +73,7 @@ int linhaDe(TZOMPDBGridConsulta* g, const QString& campo, const QString& texto)
 }
 } // namespace
 
-TEST(Demo, ComandoDeExecucaoAbreATelaEOSimuladorRecebeOsEnvios)
+TEST(Demo, ParagrafoDeEnvioDoReadmeDepoisDaTelaDeConfiguracoes)
 {
     InstalacaoTeste inst; // VELMORASK_INI_DIR: the demo folder
     const int porta = portaLivre();
@@ -79,32 +102,82 @@ TEST(Demo, ComandoDeExecucaoAbreATelaEOSimuladorRecebeOsEnvios)
         InstalaConfiguracaoEtalvor();
         TZOMPEtalvorRequest::SetPausa([](int) {});
         ZOMP_Usuario = QStringLiteral("DEMO");
+        // A new user opens the settings screen first (its action repair runs) and closes it.
+        {
+            QPointer<TfrmConfiguracoes> c = new TfrmConfiguracoes; // frees itself when closed
+            c->show();
+            ProcessaEventos();
+            c->BtnSair->click();
+            ProcessaEventos();
+            EXPECT_FALSE(c);
+        }
+        // The README's sending paragraph, typed as it is written.
         {
             TfrmExecucaoOrcamentaria f;
             f.show();
+            QApplication::setActiveWindow(&f);
             ProcessaEventos();
-            f.EvDataIni->SetDateText(QStringLiteral("01/03/2025"));
-            f.evDataFim->SetDateText(QStringLiteral("31/03/2025"));
-            f.EdtEmpresa->setText(QStringLiteral("1"));
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(f.EdtEmpresa, &enter);
+            f.EdtEmpresa->setFocus();
+            ProcessaEventos();
+            digita(QStringLiteral("1"));
+            f.EvDataIni->setFocus(Qt::MouseFocusReason); // a click into the field
+            ProcessaEventos();
+            digita(QStringLiteral("01/03/2025"));
+            f.evDataFim->setFocus(Qt::MouseFocusReason);
+            ProcessaEventos();
+            digita(QStringLiteral("31/05/2025"));
+            tecla(Qt::Key_Return);
+            ProcessaEventos();
+            EXPECT_EQ(f.EvDataIni->Data(), QDate(2025, 3, 1)) << f.EvDataIni->text().toStdString();
+            EXPECT_EQ(f.evDataFim->Data(), QDate(2025, 5, 31)) << f.evDataFim->text().toStdString();
+            EXPECT_EQ(f.EvDataIni->text(), QStringLiteral("01/03/2025"));
+            EXPECT_EQ(f.evDataFim->text(), QStringLiteral("31/05/2025"));
             EXPECT_EQ(f.NomeEmpresa->text(), QStringLiteral("PREFEITURA MUNICIPAL"));
+            QStringList listados;
             AoAbrirModal(
-                [](QWidget* w) {
+                [&](QWidget* w) {
                     auto* s = qobject_cast<TfrmVisualizarInformacoes*>(w);
                     ASSERT_TRUE(s);
                     TZOMPDBGridConsulta* g = s->AbaAtual()->grid;
-                    g->ClicaCelula(g->Modelo()->index(linhaDe(g, QStringLiteral("NEMPG"), QStringLiteral("101")), 0));
+                    const int c = g->Modelo()->ColunaDoCampo(QStringLiteral("NEMPG"));
+                    for (int r = 0; r < g->Modelo()->rowCount(); ++r)
+                        listados << g->Modelo()->data(g->Modelo()->index(r, c), Qt::DisplayRole).toString();
+                    for (const char* n : {"101", "103"}) {
+                        const int r = linhaDe(g, QStringLiteral("NEMPG"), QString::fromLatin1(n));
+                        EXPECT_GE(r, 0) << n;
+                        g->ClicaCelula(g->Modelo()->index(r, 0));
+                    }
                     s->btnOK->click();
                 },
                 10000);
-            emit f.gridEnvio->clicked(f.gridEnvio->Modelo()->index(0, 2));
-            f.gridEnvio->ClicaCelula(f.gridEnvio->Modelo()->index(0, 0));
+            const int empenhos = linhaDe(f.gridEnvio, QStringLiteral("TIPO"), QStringLiteral("Empenhos"));
+            ASSERT_GE(empenhos, 0);
+            emit f.gridEnvio->clicked(f.gridEnvio->Modelo()->index(empenhos, 2));
+            EXPECT_EQ(listados, (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}));
+            f.gridEnvio->ClicaCelula(f.gridEnvio->Modelo()->index(empenhos, 0));
             f.btnenviar->click();
             EXPECT_TRUE(EsperaAte([&] { return !f.Executando(); }, 60000));
             ProcessaEventos();
-            EXPECT_TRUE(f.MEMOLog->toPlainText().contains(QStringLiteral("Empenho 101 enviado com sucesso!")))
-                << f.MEMOLog->toPlainText().toStdString();
+            const QString log = f.MEMOLog->toPlainText();
+            EXPECT_TRUE(log.contains(QStringLiteral("Empenho 101 enviado com sucesso!"))) << log.toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("Empenho 103 enviado com sucesso!"))) << log.toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("Tipo Ação Vazio"))) << log.toStdString();
+            EXPECT_EQ(f.PageControl->currentWidget(), f.tsLog);
+        }
+        // The receipts are in the ledger: 101 and 103 sent with the court's registration code, 102 not.
+        {
+            const std::unique_ptr<TFDConnection> cnx = ConexaoPropria(ConexaoDaSessao(), 1, [] { return QString(); });
+            cnx->open();
+            for (const char* chave : {"2951", "2953"}) {
+                const Row r = cnx->selectOne(QStringLiteral("SELECT ENVIOU, RETORNO_REGINF FROM TCE_PROTOCOLO "
+                                                            "WHERE TABELA = 'DESPES' AND CHAVE = :C"),
+                                             {{QStringLiteral("C"), QString::fromLatin1(chave)}});
+                ASSERT_FALSE(r.isEmpty()) << chave;
+                EXPECT_EQ(dbvalue::toString(r.values.at(0)), QStringLiteral("S")) << chave;
+                EXPECT_FALSE(dbvalue::toString(r.values.at(1)).trimmed().isEmpty()) << chave;
+            }
+            const Row outro = cnx->selectOne(QStringLiteral("SELECT ENVIOU FROM TCE_PROTOCOLO WHERE TABELA = 'DESPES' AND CHAVE = '2952'"));
+            EXPECT_TRUE(outro.isEmpty() || dbvalue::toString(outro.values.at(0)) != u"S");
         }
         TZOMPEtalvorRequest::SetConfiguracao({});
         TZOMPEtalvorRequest::SetPausa({});
@@ -117,5 +190,5 @@ TEST(Demo, ComandoDeExecucaoAbreATelaEOSimuladorRecebeOsEnvios)
     simulador.terminate();
     ASSERT_TRUE(simulador.waitForFinished(10000));
     const QString pedidos = QString::fromLocal8Bit(simulador.readAllStandardOutput());
-    EXPECT_TRUE(pedidos.contains(QStringLiteral("POST /execucaoorcamentaria/empenho/enviar -> 200"))) << pedidos.toStdString();
+    EXPECT_EQ(pedidos.count(QStringLiteral("POST /execucaoorcamentaria/empenho/enviar -> 200")), 2) << pedidos.toStdString();
 }

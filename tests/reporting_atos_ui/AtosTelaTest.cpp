@@ -405,6 +405,8 @@ TEST(AtosTela, AnswerFolderNotWritableIsToldAndTheSendGoesOn)
     QFile estorvo(td + QStringLiteral("ETALVOR"));
     ASSERT_TRUE(estorvo.open(QIODevice::WriteOnly));
     estorvo.close();
+    // The answer folder is the installation's, shared by the tests of this program: it is given back.
+    const auto devolve = qScopeGuard([&] { estorvo.remove(); });
     Tela t;
     t.Seleciona(t.f.gridEnvio, kOcorrencia, QStringLiteral("PROCLIC"), {QStringLiteral("000101/25")});
     t.MarcaTipo(t.f.gridEnvio, kOcorrencia);

@@ -10,13 +10,17 @@
 #include "platform/ui/ZOMPDBGrid.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
 #include "reporting/core/ui/VisualizarInformacoes.h"
+#include "reporting/atos/ui/EnviaAtosJuridicos.h"
 #include "reporting/execucao/ui/EnviaExecucaoOrcamentaria.h"
 #include "tests/support/InstalacaoTeste.h"
 #include "tests/support/ui/TelaTeste.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -191,4 +195,156 @@ TEST(Demo, ParagrafoDeEnvioDoReadmeDepoisDaTelaDeConfiguracoes)
     ASSERT_TRUE(simulador.waitForFinished(10000));
     const QString pedidos = QString::fromLocal8Bit(simulador.readAllStandardOutput());
     EXPECT_EQ(pedidos.count(QStringLiteral("POST /execucaoorcamentaria/empenho/enviar -> 200")), 2) << pedidos.toStdString();
+}
+
+namespace {
+// Answers every message box with OK while it lives, keeping their texts.
+class RespondeCaixas {
+public:
+    QStringList textos;
+    RespondeCaixas()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                textos << box->text();
+                box->accept();
+            }
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// Every record that a kind grid's selection dialogs list, ticked there, and the kinds that list any
+// ticked: the number of records ticked.
+int MarcaTudo(TZOMPDBGridConsulta* tipos, int colunaVisualizar)
+{
+    int marcados = 0;
+    QList<int> comRegistros;
+    for (int k = 0; k < tipos->Modelo()->rowCount(); ++k) {
+        const int antes = marcados;
+        AoAbrirModal(
+            [&marcados](QWidget* w) {
+                auto* s = qobject_cast<TfrmVisualizarInformacoes*>(w);
+                if (!s) {
+                    w->close();
+                    return;
+                }
+                TZOMPDBGridConsulta* g = s->AbaAtual()->grid;
+                for (int r = 0; r < g->Modelo()->rowCount(); ++r) {
+                    g->ClicaCelula(g->Modelo()->index(r, g->ColunaCK()));
+                    ++marcados;
+                }
+                s->btnOK->click();
+            },
+            10000);
+        emit tipos->clicked(tipos->Modelo()->index(k, colunaVisualizar));
+        EsperaAte([] { return !QApplication::activeModalWidget(); }, 10000);
+        if (marcados > antes)
+            comRegistros << k;
+    }
+    // A dialog closed reopens the kind list: the kinds are ticked once every dialog has been.
+    for (const int k : comRegistros)
+        tipos->ClicaCelula(tipos->Modelo()->index(k, 0));
+    return marcados;
+}
+
+// The documents an only-JSON run shows: one address line of the court each.
+int Documentos(const QString& json, const QString& tribunal)
+{
+    int n = 0;
+    for (const QString& l : json.split(u'\n'))
+        n += l.startsWith(tribunal);
+    return n;
+}
+
+// The demo installation made as the run command makes it, with the program's data modules.
+struct Demo {
+    InstalacaoTeste inst;
+    QString tribunal = QStringLiteral("http://127.0.0.1:%1").arg(portaLivre());
+    Tdm d;
+    std::unique_ptr<TDmFD> fd;
+    std::unique_ptr<TdmINI> ini;
+    Demo()
+    {
+        QProcess demo;
+        demo.start(QStringLiteral(VELMORASK_TOOLS_DIR "/make_demo_db"), {QStringLiteral(VELMORASK_FIXTURE_DIR), inst.pasta(), tribunal});
+        EXPECT_TRUE(demo.waitForFinished(120000));
+        EXPECT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+        SetDm(&d);
+        d.TelaCarregando = MostraCarregando;
+        d.DataModuleCreate();
+        fd = std::make_unique<TDmFD>();
+        SetDmFD(fd.get());
+        ini = std::make_unique<TdmINI>();
+        SetDmINI(ini.get());
+        InstalaConfiguracaoEtalvor();
+        ZOMP_Usuario = QStringLiteral("DEMO");
+    }
+    ~Demo()
+    {
+        TZOMPEtalvorRequest::SetConfiguracao({});
+        MostraCarregando(false, QString(), 0, 0, 0);
+        SetDmINI(nullptr);
+        ini.reset();
+        SetDmFD(nullptr);
+        fd.reset();
+        SetDm(nullptr);
+        ZOMP_Usuario.clear();
+    }
+};
+} // namespace
+
+// Every record the send screens list on the demo database builds, in only-JSON mode, after the
+// settings screen was opened once.
+TEST(Demo, CadaRegistroListadoSeMontaSoJson)
+{
+    Demo demo;
+    {
+        QPointer<TfrmConfiguracoes> c = new TfrmConfiguracoes;
+        c->show();
+        ProcessaEventos();
+        c->BtnSair->click();
+        ProcessaEventos();
+    }
+    {
+        RespondeCaixas caixas;
+        TfrmExecucaoOrcamentaria f;
+        f.show();
+        ProcessaEventos();
+        f.EvDataIni->SetDateText(QStringLiteral("01/01/2025"));
+        f.evDataFim->SetDateText(QStringLiteral("31/12/2025"));
+        f.EdtEmpresa->setText(QStringLiteral("1"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(f.EdtEmpresa, &enter);
+        const int marcados = MarcaTudo(f.gridEnvio, 2);
+        EXPECT_GT(marcados, 0);
+        f.ckApenasJson->setChecked(true);
+        f.btnenviar->click();
+        EXPECT_TRUE(EsperaAte([&] { return !f.Executando(); }, 120000));
+        ProcessaEventos();
+        const QString json = f.MEMOJson->toPlainText();
+        EXPECT_EQ(Documentos(json, demo.tribunal), marcados) << json.toStdString() << f.MEMOLog->toPlainText().toStdString();
+        EXPECT_TRUE(caixas.textos.isEmpty()) << caixas.textos.join(u'|').toStdString();
+    }
+    {
+        RespondeCaixas caixas;
+        TfrmAtosJuridicos f;
+        f.show();
+        ProcessaEventos();
+        f.EdtEmpresa->setText(QStringLiteral("1"));
+        QKeyEvent baixo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(f.EdtEmpresa, &baixo);
+        const int marcados = MarcaTudo(f.gridEnvio, 2);
+        EXPECT_GT(marcados, 0);
+        f.ckApenasJson->setChecked(true);
+        f.btnenviar->click();
+        EXPECT_TRUE(EsperaAte([&] { return !f.Executando(); }, 120000));
+        ProcessaEventos();
+        const QString json = f.MEMOJson->toPlainText();
+        EXPECT_EQ(Documentos(json, demo.tribunal), marcados) << json.toStdString() << f.MEMOLog->toPlainText().toStdString();
+        EXPECT_TRUE(caixas.textos.isEmpty()) << caixas.textos.join(u'|').toStdString();
+    }
 }

@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace atos_teste;
 
 namespace {
@@ -351,8 +353,12 @@ TEST(AtosTela, NothingToSendOtherCellsAndAnUnknownEntity)
 
     // A click on a cell other than "Selecionar Registros" opens nothing.
     QStringList abertos;
+    // The watch ends with its window, however slow the machine: a later dialog is not its business.
+    auto vigia = std::make_shared<bool>(true);
     AoAbrirModal(
-        [&abertos](QWidget* w) {
+        [&abertos, vigia](QWidget* w) {
+            if (!*vigia)
+                return;
             abertos << w->metaObject()->className();
             w->close();
         },
@@ -360,6 +366,7 @@ TEST(AtosTela, NothingToSendOtherCellsAndAnUnknownEntity)
     for (const int coluna : {1, 3, 4, 5})
         emit f.gridCancela->clicked(f.gridCancela->Modelo()->index(0, coluna));
     EsperaAte([] { return false; }, 400);
+    *vigia = false;
     EXPECT_TRUE(abertos.isEmpty()) << abertos.join(u',').toStdString();
 
     // An entity that does not exist: the name is cleared, the search opens, the lists close.

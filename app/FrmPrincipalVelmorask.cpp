@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSystemTrayIcon>
@@ -403,6 +404,20 @@ void TFrmPrincipalVelmorask::Balao(const QString& titulo, const QString& texto)
     TrayIcon1->showMessage(titulo, texto);
 }
 
+void TFrmPrincipalVelmorask::MostraMaximizada()
+{
+    if (QScreen* tela = screen())
+        setGeometry(tela->availableGeometry());
+    showMaximized();
+}
+
+QString TFrmPrincipalVelmorask::TextoFerramentaNaoIniciou(const QString& programa)
+{
+    return QStringLiteral("Não foi possível iniciar o programa de anexos do ") + kSiglaTribunal
+           + QStringLiteral(" (programa do próprio Tribunal) \"") + programa + QStringLiteral("\": indique o comando em ")
+           + kChaveFerramenta + QStringLiteral(" de [") + kSecaoFerramenta + QStringLiteral("] no ZOMP.INI.");
+}
+
 void TFrmPrincipalVelmorask::BtnResolucaoClick()
 {
     auto* espera = new TfrmAguardeVista();
@@ -413,7 +428,5 @@ void TFrmPrincipalVelmorask::BtnResolucaoClick()
     const bool iniciou = !programa.isEmpty() && QProcess::startDetached(programa, partes);
     delete espera;
     if (!iniciou)
-        MensagemOK(QStringLiteral("Não foi possível iniciar o programa de anexos do ") + kSiglaTribunal + QStringLiteral(": ")
-                       + programa,
-                   TMsgDlgType::mtError);
+        MensagemOK(TextoFerramentaNaoIniciou(programa), TMsgDlgType::mtError);
 }

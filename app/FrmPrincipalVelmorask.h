@@ -38,6 +38,12 @@ public:
     explicit TFrmPrincipalVelmorask(const ValoresInicio& valores, QWidget* parent = nullptr);
     ~TFrmPrincipalVelmorask() override;
 
+    // Shown maximized, and over the screen's available area even where no window manager honours
+    // the maximize.
+    void MostraMaximizada();
+    // The one-line box of an attachments tool that does not start: what it is and where it is named.
+    static QString TextoFerramentaNaoIniciou(const QString& programa);
+
     // Opens a new instance of a screen as a maximized child window with the caption.
     template <class T>
     T* AbreFormMDI(QPointer<T>& referencia, const QString& caption)

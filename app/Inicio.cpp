@@ -13,6 +13,7 @@
 #include "data/ui/Aguarde.h"
 #include "data/ui/FuncoesGeraisUi.h"
 #include "pcasp/DmPCASP.h"
+#include "platform/ui/Idioma.h"
 #include "platform/db/EngineSignals.h"
 #include "platform/report/VisualizaRelatorio.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
@@ -58,6 +59,7 @@ void ConfiguraAplicacao(QApplication& app)
     app.setApplicationName(QStringLiteral("Velmorask"));
     app.setApplicationDisplayName(QStringLiteral("e-Talvor"));
     app.setApplicationVersion(QStringLiteral(VELMORASK_VERSAO));
+    UsaPortuguesDoBrasil(app);
     QPixmap p(32, 32);
     p.fill(Qt::black);
     QPainter g(&p);
@@ -255,7 +257,7 @@ int IniciaPrograma(QApplication& app)
     TomaSinais();
     if (FimPedido())
         return 0;
-    principal->showMaximized();
+    principal->MostraMaximizada();
     // A signal during the show step has already asked every loop to end; the message loop would
     // start afresh.
     return FimPedido() ? 0 : app.exec();

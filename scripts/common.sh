@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   liborcus-dev libfreexl-dev libxlsxwriter-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev
+  qt6-translations-l10n
   xvfb xauth poppler-utils unzip
 )
 

@@ -23,7 +23,9 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -280,6 +282,9 @@ void TfrmConfiguracoes::CriaResponsaveis()
         c = new QComboBox(tsCadastro);
         c->addItem(QString());
         c->addItems(itens);
+        // The list shows the long texts; the field takes the width the row gives it.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(12);
         poe(rotulo, c, nome);
     };
     edit(Q("Código"), edtCodigo, "edtCodigo");
@@ -620,6 +625,12 @@ void TfrmConfiguracoes::btncancelarClick()
 void TfrmConfiguracoes::BtnSairClick()
 {
     FechaTela(this);
+}
+
+void TfrmConfiguracoes::closeEvent(QCloseEvent* e)
+{
+    FFechamento.PodeFechar(e, Q("Há uma importação ou comparação em andamento. Deseja interrompê-la e fechar a tela?\r\r"
+                                "Ela para depois do registro que está sendo gravado."));
 }
 
 void TfrmConfiguracoes::keyPressEvent(QKeyEvent* e)
@@ -984,6 +995,7 @@ void TfrmConfiguracoes::btnCarregaXLSClick()
     LePlanilhaNaTela(this, FComparacao, *_dmConfiguracoes, arquivo, pbCompara, [this](const QString& erro) {
         FComparacao.Aguarda();
         btnCarregaXLS->setEnabled(true);
+        const auto fecha = qScopeGuard([this] { FFechamento.Terminou(); });
         if (!erro.isEmpty()) {
             MensagemOK(erro, TMsgDlgType::mtError);
             return;
@@ -1045,13 +1057,16 @@ bool TfrmConfiguracoes::Importando() const
     return FThreadImportacao && FThreadImportacao->isRunning();
 }
 
+void TfrmConfiguracoes::PedeParadaImportacao()
+{
+    QMutexLocker trava(&gMutexImportacao);
+    if (FImportacao)
+        FImportacao->Parar = true;
+}
+
 void TfrmConfiguracoes::ParaImportacao()
 {
-    {
-        QMutexLocker trava(&gMutexImportacao);
-        if (FImportacao)
-            FImportacao->Parar = true;
-    }
+    PedeParadaImportacao();
     if (FThreadImportacao) {
         FThreadImportacao->wait();
         delete FThreadImportacao.data();
@@ -1134,6 +1149,7 @@ void TfrmConfiguracoes::ImportacaoTerminou(bool ok, const QString& erro)
         delete FThreadImportacao.data();
     }
     btnIniciar->setEnabled(true);
+    const auto fecha = qScopeGuard([this] { FFechamento.Terminou(); });
     if (ok) {
         MensagemOK(Q("Importação Realizada com sucesso"), TMsgDlgType::mtInformation);
         return;

@@ -4,6 +4,7 @@
 // tokens (shown masked), the responsible persons, the commitment categories; on the installation
 // server it carries the automatic-send schedule, and from exercise 2026 on the import of the
 // previous exercise's receipts, which runs on a worker thread with attachments of its own.
+#include "data/ui/FechamentoComExecucao.h"
 #include "config/ComparacaoProtocolos.h"
 #include "config/ui/ComparacaoTela.h"
 
@@ -152,10 +153,13 @@ public:
     bool Importando() const;
     // Asks the running import to stop and waits for its thread.
     void ParaImportacao();
+    // Asks the running import to stop before its next record.
+    void PedeParadaImportacao();
 
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -178,4 +182,10 @@ private:
     TdmConfiguracoes* FImportacao = nullptr; // the module of the running import (its thread's)
     bool FEditandoPessoa = false;
     bool FInserindoPessoa = false;
+    // The import and the comparison: closing asks while one runs.
+    TFechamentoComExecucao FFechamento{this, [this] { return Importando() || Comparando(); },
+                                       [this] {
+                                           PedeParadaImportacao();
+                                           FComparacao.Para();
+                                       }};
 };

@@ -389,5 +389,5 @@ void TfrmLeiFiscal::btnCancelarClick()
 
 void TfrmLeiFiscal::btnSairClick()
 {
-    close();
+    FechaTela(this);
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/BarraStatus.h"
 
+#include "platform/ui/Idioma.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QTimer>
@@ -52,7 +54,7 @@ QString TPainelRelogio::Texto(Tipo tipo, const QDateTime& agora)
 {
     if (tipo == Tipo::Hora)
         return agora.time().toString(QStringLiteral("H:mm:ss"));
-    return QLocale::system().toString(agora.date(), QLocale::LongFormat);
+    return LocalePortugues().toString(agora.date(), QLocale::LongFormat);
 }
 
 void TPainelRelogio::Atualiza()

@@ -3,6 +3,10 @@
 #include "platform/db/DataSet.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QToolTip>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,16 +21,9 @@
 
 std::function<QDate()> TEvDateEdit::Hoje = [] { return QDate::currentDate(); };
 
-namespace {
-QChar separadorLocal()
-{
-    const QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    for (const QChar c : f)
-        if (!c.isLetter())
-            return c;
-    return u'/';
-}
+const QString TEvDateEdit::kDataInvalida = QStringLiteral("Data inválida, favor redigitá-la.");
 
+namespace {
 // The default picture of the calendar button: a small calendar page.
 QPixmap glyphPadrao()
 {
@@ -48,7 +45,7 @@ QPixmap glyphPadrao()
 
 TEvDateEdit::TEvDateEdit(QWidget* parent)
     : QLineEdit(parent)
-    , m_sep(separadorLocal())
+    , m_sep(evdate::Separador)
     , m_glyph(glyphPadrao())
 {
     m_botao = new QToolButton(this);
@@ -110,11 +107,41 @@ QString TEvDateEdit::Normalizado() const
     return evdate::Normaliza(text(), m_sep, m_overCentury, Hoje());
 }
 
+QDate TEvDateEdit::DataDigitada(const QString& normalizado) const
+{
+    const QDate d = evdate::DataDoTexto(normalizado, SeculoCurto(), Hoje());
+    if (!d.isValid() || d.year() < FaixaAnos.anoMinimo || d.year() > FaixaAnos.anoMaximo)
+        return QDate();
+    return d;
+}
+
 void TEvDateEdit::AoMudarTexto()
 {
-    m_valor = evdate::ParaValor(evdate::DataDoTexto(Normalizado(), SeculoCurto(), Hoje()));
-    if (!m_mascarando)
+    m_valor = evdate::ParaValor(DataDigitada(Normalizado()));
+    if (!m_mascarando) {
+        MarcaRejeitada(false);
         emit Alterou();
+    }
+}
+
+QString TEvDateEdit::TextoData() const
+{
+    return EmptyDate() ? QString() : Data().toString(evdate::FormatoExibicao(m_sep, m_century));
+}
+
+void TEvDateEdit::MarcaRejeitada(bool sim)
+{
+    if (m_rejeitada == sim)
+        return;
+    m_rejeitada = sim;
+    QPalette p = palette();
+    p.setColor(QPalette::Text, sim ? QColor(Qt::red) : QApplication::palette(this).color(QPalette::Text));
+    setPalette(p);
+    setToolTip(sim ? kDataInvalida : QString());
+    if (sim)
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), kDataInvalida, this);
+    else
+        QToolTip::hideText();
 }
 
 QString TEvDateEdit::DateText() const
@@ -183,6 +210,7 @@ void TEvDateEdit::focusInEvent(QFocusEvent* e)
 
 void TEvDateEdit::Rejeita()
 {
+    MarcaRejeitada(true);
     if (OnDateError)
         OnDateError();
     else
@@ -194,17 +222,18 @@ void TEvDateEdit::Rejeita()
 bool TEvDateEdit::Sair()
 {
     const evdate::Saida s =
-        evdate::AoSair(text(), m_sep, m_century, m_overCentury, AssumeDefault, SeculoCurto(), Hoje());
+        evdate::AoSair(text(), m_sep, m_century, m_overCentury, AssumeDefault, SeculoCurto(), Hoje(), FaixaAnos);
     if (!s.aceita) {
         m_mascarando = true;
         setText(s.texto);
+        m_valor = evdate::DataVazia;
         m_mascarando = false;
         Rejeita();
         return false;
     }
     setText(s.texto);
     m_editando = false;
-    const QDate d = evdate::DataDoTexto(s.texto, SeculoCurto(), Hoje());
+    const QDate d = DataDigitada(s.texto);
     m_valor = evdate::ParaValor(d);
     if (!d.isValid()) {
         m_mascarando = true;
@@ -231,10 +260,43 @@ void TEvDateEdit::focusOutEvent(QFocusEvent* e)
 
 void TEvDateEdit::PulaSeparador()
 {
+    // A separator typed at the start of a part (right after a separator, as after two digits of
+    // the day) only confirms the part already left; elsewhere it ends the part being typed.
     const QString t = displayText();
-    const int pos = t.indexOf(m_sep, cursorPosition());
+    const int cursor = cursorPosition();
+    if (cursor > 0 && t.at(cursor - 1) == m_sep)
+        return;
+    const int pos = t.indexOf(m_sep, cursor);
     if (pos >= 0)
         setCursorPosition(pos + 1);
+}
+
+void TEvDateEdit::Cola()
+{
+    if (isReadOnly())
+        return;
+    const QString colado = QGuiApplication::clipboard()->text();
+    if (colado.trimmed().isEmpty())
+        return;
+    const QString t = evdate::TextoColado(colado, m_sep, m_overCentury, Hoje());
+    if (inputMask().isEmpty())
+        setInputMask(evdate::Mascara(m_sep, m_century, m_baseChar));
+    setText(t);
+    if (hasFocus())
+        setCursorPosition(displayText().size());
+}
+
+void TEvDateEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == u"edit-paste") {
+            a->disconnect();
+            connect(a, &QAction::triggered, this, [this] { Cola(); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
 }
 
 void TEvDateEdit::keyPressEvent(QKeyEvent* e)
@@ -245,6 +307,10 @@ void TEvDateEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     const QString t = e->text();
+    if (e->matches(QKeySequence::Paste)) {
+        Cola();
+        return;
+    }
     if ((t == u"C" || t == u"c") && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         if (m_botao->isEnabled())
             m_botao->click();
@@ -408,7 +474,8 @@ bool TEvDBDateEdit::AtualizaRegistro()
         f->Clear();
         return true;
     }
-    const evdate::Saida s = evdate::AoSair(n, Separador(), Century(), OverCentury(), AssumeDefault, false, Hoje());
+    const evdate::Saida s =
+        evdate::AoSair(n, Separador(), Century(), OverCentury(), AssumeDefault, false, Hoje(), FaixaAnos);
     if (!s.aceita) {
         Rejeita();
         return false;
@@ -420,7 +487,7 @@ bool TEvDBDateEdit::AtualizaRegistro()
 bool TEvDBDateEdit::Sair()
 {
     const evdate::Saida s =
-        evdate::AoSair(text(), Separador(), Century(), OverCentury(), AssumeDefault, false, Hoje());
+        evdate::AoSair(text(), Separador(), Century(), OverCentury(), AssumeDefault, false, Hoje(), FaixaAnos);
     if (!s.aceita) {
         Rejeita();
         return false;

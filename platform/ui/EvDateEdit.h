@@ -33,7 +33,9 @@ public:
     int OverCentury() const { return m_overCentury; }
     void SetOverCentury(int v);          // 0..99
     QChar Separador() const { return m_sep; }
-    void SetSeparador(QChar c);          // the locale's date separator by default
+    void SetSeparador(QChar c);          // "/" (pt-BR) by default
+    // The years taken from the keyboard; a date typed outside them is rejected.
+    evdate::Faixa FaixaAnos;
 
     virtual QString DateText() const;
     virtual void SetDateText(const QString& texto);
@@ -42,6 +44,12 @@ public:
     QDate Data() const { return evdate::DeValor(DateValue()); }
     void SetData(const QDate& d) { SetDateValue(evdate::ParaValor(d)); }
     bool EmptyDate() const { return DateValue() <= evdate::DataVazia; }
+    // The date in the display format, empty without a date: what a screen hands on.
+    QString TextoData() const;
+    // The last date typed was rejected (the field shows it in red with the reason as its tip) and
+    // nothing has been typed since.
+    bool Rejeitada() const { return m_rejeitada; }
+    static const QString kDataInvalida;
 
     bool EnabledBtn() const;
     void SetEnabledBtn(bool v);
@@ -72,6 +80,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
     virtual bool SeculoCurto() const { return true; }
     // Leaving, steps past the completion: false keeps the focus in the control.
@@ -80,12 +89,17 @@ protected:
     void Exibe(const QDate& d);
     void Rejeita();
     void PulaSeparador();
+    void Cola();
     void AoMudarTexto();
+    void MarcaRejeitada(bool sim);
     QString Normalizado() const;
+    // The date of a normalised text, when it is one and its year within FaixaAnos.
+    QDate DataDigitada(const QString& normalizado) const;
 
     double m_valor = evdate::DataVazia;
     bool m_editando = false;
     bool m_mascarando = false;
+    bool m_rejeitada = false;
 
 private:
     void Posiciona();

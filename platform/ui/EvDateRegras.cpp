@@ -115,19 +115,58 @@ QString Completa(const QString& texto, QChar sep, bool century, bool seculoCurto
     return QDate(p.ano, p.mes, p.dia).toString(FormatoExibicao(sep, century));
 }
 
+bool Impossivel(const Partes& p)
+{
+    if (p.mes > 12 || p.dia > 31)
+        return true;
+    return p.dia >= 1 && p.mes >= 1 && p.ano >= 1 && p.dia > DiasNoMes(p.mes, p.ano);
+}
+
 Saida AoSair(const QString& texto, QChar sep, bool century, int overCentury, bool assumeDefault,
-             bool seculoCurto, const QDate& hoje)
+             bool seculoCurto, const QDate& hoje, const Faixa& faixa)
 {
     const QString n = Normaliza(texto, sep, overCentury, hoje);
-    const bool branco = EmBranco(n);
-    if (branco || Valida(Analisa(n, seculoCurto, hoje))) {
-        if (branco)
-            return {true, n};
-        return {true, Completa(n, sep, century, seculoCurto, hoje)};
+    if (EmBranco(n))
+        return {true, n};
+    const Partes p = Analisa(n, seculoCurto, hoje);
+    if (Impossivel(p))
+        return {false, n};
+    if (!Valida(p) && !assumeDefault)
+        return {false, n};
+    const QString r = Completa(n, sep, century, seculoCurto, hoje);
+    const int ano = Analisa(r, seculoCurto, hoje).ano;
+    if (ano < faixa.anoMinimo || ano > faixa.anoMaximo)
+        return {false, n};
+    return {true, r};
+}
+
+QString TextoColado(const QString& texto, QChar sep, int overCentury, const QDate& hoje)
+{
+    QStringList partes;
+    QString atual;
+    for (const QChar c : texto.trimmed()) {
+        if (c >= u'0' && c <= u'9') {
+            atual += c;
+        } else if (!atual.isEmpty()) {
+            partes << atual;
+            atual.clear();
+        }
     }
-    if (assumeDefault)
-        return {true, Completa(n, sep, century, seculoCurto, hoje)};
-    return {false, n};
+    if (!atual.isEmpty())
+        partes << atual;
+    if (partes.size() == 1) {
+        const QString d = partes.first();
+        if (d.size() == 8 || d.size() == 6)
+            partes = {d.left(2), d.mid(2, 2), d.mid(4)};
+        else if (d.size() == 4)
+            partes = {d.left(2), d.mid(2, 2)};
+        else
+            return d;
+    }
+    if (partes.size() < 2 || partes.size() > 3 || partes.at(0).size() > 2 || partes.at(1).size() > 2
+        || partes.value(2).size() > 4)
+        return partes.join(QString());
+    return Normaliza(partes.join(sep), sep, overCentury, hoje);
 }
 
 double ParaValor(const QDate& d)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -106,6 +107,31 @@ TEST_P(GestaoFiscalTelaTest, SendAndCancelOneBimesterThroughTheScreen)
     EXPECT_EQ(a.protocolo(1, 3, Q("ENVIOU")), Q("N"));
     EXPECT_EQ(a.protocolo(1, 3, Q("CANCELA")), Q("S"));
     EXPECT_TRUE(f.MEMOLog->toPlainText().contains(Q("Gestão Fiscal Cancelada com Sucesso: ")));
+}
+
+// Closing during the send of the bimester's report: the question; "Sim" lets the report in flight
+// end, the screen closes then and nothing is posted after it has gone.
+TEST_P(GestaoFiscalTelaTest, ClosingDuringASendAsksAndClosesWhenItHasEnded)
+{
+    TfrmGestaoFiscal f;
+    f.show();
+    ProcessaEventos();
+    Escolhe(f, Q("1"), 3);
+    Tica(f.gridEnvio);
+    a.court.setServiceDelay(500);
+    f.btnenviar->click();
+    ASSERT_TRUE(f.Executando());
+    QString pergunta;
+    RespondeMensagem(QMessageBox::Yes, &pergunta);
+    f.BtnFechar->click();
+    EXPECT_EQ(pergunta, QString(TFechamentoComExecucao::kPerguntaFecharExecucao).replace(u'\r', u'\n'));
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_TRUE(EsperaAte([&] { return !f.Executando(); }, 30000));
+    ProcessaEventos();
+    EXPECT_FALSE(f.isVisible());
+    const int pedidos = a.court.requests().size();
+    EsperaAte([] { return false; }, 1000);
+    EXPECT_EQ(a.court.requests().size(), pedidos);
 }
 
 // The registers' check of the legislative entity and the message of the send button.

@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace atos_teste;
 
 namespace {
@@ -351,8 +353,12 @@ TEST(AtosTela, NothingToSendOtherCellsAndAnUnknownEntity)
 
     // A click on a cell other than "Selecionar Registros" opens nothing.
     QStringList abertos;
+    // The watch ends with its window, however slow the machine: a later dialog is not its business.
+    auto vigia = std::make_shared<bool>(true);
     AoAbrirModal(
-        [&abertos](QWidget* w) {
+        [&abertos, vigia](QWidget* w) {
+            if (!*vigia)
+                return;
             abertos << w->metaObject()->className();
             w->close();
         },
@@ -360,6 +366,7 @@ TEST(AtosTela, NothingToSendOtherCellsAndAnUnknownEntity)
     for (const int coluna : {1, 3, 4, 5})
         emit f.gridCancela->clicked(f.gridCancela->Modelo()->index(0, coluna));
     EsperaAte([] { return false; }, 400);
+    *vigia = false;
     EXPECT_TRUE(abertos.isEmpty()) << abertos.join(u',').toStdString();
 
     // An entity that does not exist: the name is cleared, the search opens, the lists close.
@@ -405,6 +412,8 @@ TEST(AtosTela, AnswerFolderNotWritableIsToldAndTheSendGoesOn)
     QFile estorvo(td + QStringLiteral("ETALVOR"));
     ASSERT_TRUE(estorvo.open(QIODevice::WriteOnly));
     estorvo.close();
+    // The answer folder is the installation's, shared by the tests of this program: it is given back.
+    const auto devolve = qScopeGuard([&] { estorvo.remove(); });
     Tela t;
     t.Seleciona(t.f.gridEnvio, kOcorrencia, QStringLiteral("PROCLIC"), {QStringLiteral("000101/25")});
     t.MarcaTipo(t.f.gridEnvio, kOcorrencia);

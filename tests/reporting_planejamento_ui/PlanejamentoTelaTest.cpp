@@ -291,3 +291,40 @@ INSTANTIATE_TEST_SUITE_P(Modos, PlanejamentoTelaTest, ::testing::ValuesIn(TestDa
                          [](const auto& i) { return DbModeName(i.param); });
 
 } // namespace
+
+// Closing during a send: the question; "Não" keeps the run, "Sim" stops it between the two laws, the
+// screen closes once it has ended and nothing is posted after it has gone.
+TEST(PlanejamentoTelaFechar, FecharDuranteOEnvioPerguntaEParaEntreRegistros)
+{
+    AmbientePlanejamentoTela amb(DbMode::Embedded);
+    TfrmPlanejamentoOrcamentario tela;
+    tela.show();
+    ProcessaEventos();
+    Seleciona(tela, tela.gridEnvio, kAltPPA, Q("PK_PPA_CADASTRO"), {Q("2601"), Q("2602")});
+    Marca(tela.gridEnvio, kAltPPA);
+    amb.court.setServiceDelay(500);
+    tela.btnenviar->click();
+    ASSERT_TRUE(tela.Executando());
+    QString pergunta;
+    RespondeMensagem(QMessageBox::No, &pergunta);
+    tela.close();
+    EXPECT_EQ(pergunta, QString(TFechamentoComExecucao::kPerguntaFecharExecucao).replace(u'\r', u'\n'));
+    EXPECT_TRUE(tela.isVisible());
+    RespondeMensagem(QMessageBox::Yes);
+    tela.BtnFechar->click();
+    EXPECT_TRUE(tela.isVisible());
+    {
+        RespondeMensagens respostas; // the run's summary
+        ASSERT_TRUE(EsperaAte([&] { return !tela.Executando(); }, 60000));
+        ProcessaEventos();
+    }
+    EXPECT_FALSE(tela.isVisible());
+    const int enviados = amb.court.registros().size();
+    EXPECT_LT(enviados, 2);
+    EsperaAte([] { return false; }, 1500);
+    EXPECT_EQ(amb.court.registros().size(), enviados);
+    int comS = 0;
+    for (const char* chave : {"2601", "2602"})
+        comS += amb.protocolo(Q("PPA_CADASTRO"), QString::fromLatin1(chave), Q("ALT"), Q("ENVIOU")) == u"S";
+    EXPECT_EQ(comS, enviados);
+}

@@ -24,8 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -325,6 +327,82 @@ TEST(TelaExecucao, FecharDuranteOEnvioPerguntaEParaEntreRegistros)
         comS += m == u"S";
     }
     EXPECT_EQ(comS, enviados);
+    EXPECT_TRUE(guarda.inesperados.isEmpty()) << guarda.inesperados.join(u'|').toStdString();
+}
+
+// A cancel run of three commitments: closing asks, "Sim" stops it between two cancellations, the
+// screen closes once it has ended and nothing is posted after the screen has gone.
+TEST(TelaExecucao, FecharDuranteOCancelamentoPerguntaEParaEntreRegistros)
+{
+    AmbienteExecucaoTela a;
+    GuardaModais guarda;
+    {
+        Tela t;
+        t.MarcaEmpenhos({QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")});
+        t.Envia();
+        ASSERT_EQ(a.postados(kCaminhoEmpenho), 3);
+        t.f.PageControl->setCurrentWidget(t.f.tsCancela);
+        t.Seleciona(t.f.gridCancela, QStringLiteral("Empenhos"), [](TfrmVisualizarInformacoes& d) {
+            for (const char* n : {"101", "102", "103"})
+                MarcaEmpenho(d, QString::fromLatin1(n));
+        });
+        t.MarcaTipo(t.f.gridCancela, QStringLiteral("Empenhos"));
+        AoAbrirModal(
+            [](QWidget* w) {
+                auto* m = qobject_cast<TfrmMotivoDescricao*>(w);
+                ASSERT_TRUE(m) << w->metaObject()->className();
+                m->memoMotivoDescricao->setPlainText(QStringLiteral("Empenho emitido em duplicidade"));
+                m->btnConfirmar->click();
+            },
+            20000);
+        a.court.setServiceDelay(400);
+        t.f.btnenviar->click();
+        ASSERT_TRUE(EsperaAte([&] { return a.court.cancelados().size() >= 1; }, 30000));
+        ASSERT_TRUE(t.f.Executando());
+        QString pergunta;
+        RespondeMensagem(QMessageBox::Yes, &pergunta);
+        t.f.BtnFechar->click();
+        EXPECT_EQ(pergunta, QString(TfrmExecucaoOrcamentaria::kPerguntaFecharEnviando).replace(u'\r', u'\n'));
+        EXPECT_TRUE(t.f.isVisible()); // still there while the run ends its record
+        EXPECT_TRUE(EsperaAte([&] { return !t.f.Executando(); }, 30000));
+        ProcessaEventos();
+        EXPECT_FALSE(t.f.isVisible());
+        const int cancelados = a.court.cancelados().size();
+        EXPECT_GE(cancelados, 1);
+        EXPECT_LT(cancelados, 3);
+        // Nothing goes to the court once the screen has gone.
+        const int pedidos = a.court.requestsTo(CourtDouble::kCancelPath).size();
+        EsperaAte([] { return false; }, 1500);
+        EXPECT_EQ(a.court.requestsTo(CourtDouble::kCancelPath).size(), pedidos);
+        int comS = 0;
+        for (const char* chave : {"5001", "5002", "5003"})
+            comS += a.protocolo(QStringLiteral("DESPES"), QString::fromLatin1(chave), QStringLiteral("CANCELA")) == u"S";
+        EXPECT_EQ(comS, cancelados);
+    }
+    EXPECT_TRUE(guarda.inesperados.isEmpty()) << guarda.inesperados.join(u'|').toStdString();
+}
+
+// The run ends while the question is open: "Sim" then closes the screen at once.
+TEST(TelaExecucao, SimDepoisDoFimDoEnvioFechaATela)
+{
+    AmbienteExecucaoTela a;
+    GuardaModais guarda;
+    Tela t;
+    t.MarcaEmpenhos({QStringLiteral("101")});
+    a.court.setServiceDelay(300);
+    t.f.btnenviar->click();
+    ASSERT_TRUE(t.f.Executando());
+    AoAbrirModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(box);
+        EsperaAte([&] { return !t.f.Executando(); }, 30000);
+        box->button(QMessageBox::Yes)->click();
+    });
+    t.f.close();
+    ProcessaEventos();
+    EXPECT_FALSE(t.f.Executando());
+    EXPECT_FALSE(t.f.isVisible());
+    EXPECT_EQ(a.postados(kCaminhoEmpenho), 1);
     EXPECT_TRUE(guarda.inesperados.isEmpty()) << guarda.inesperados.join(u'|').toStdString();
 }
 

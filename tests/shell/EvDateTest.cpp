@@ -3,6 +3,9 @@
 #include "platform/ui/EvDateRegras.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -27,20 +30,31 @@ TEST(EvDateRegras, CompletaCorrigeOuRejeitaAoSair)
     const CasoSaida casos[] = {
         {"5/3", 0, true, true, "05/03/2026"},          // empty year -> current year
         {"5_/3_/____", 0, true, true, "05/03/2026"},   // the same as the masked edit holds it
-        {"31/02/2024", 0, true, true, "29/02/2024"},
-        {"31/04/2023", 0, true, true, "30/04/2023"},
-        {"15/13/2024", 0, true, true, "15/12/2024"},
         {"00/02/2024", 0, true, true, "29/02/2024"},   // current day 30 cut to the month's end
-        {"29/02/1900", 0, true, true, "28/02/1900"},
+        {"00/00/2024", 0, true, true, "30/03/2024"},
         {"29/02/2000", 0, true, true, "29/02/2000"},
-        {"29/02/2100", 0, true, true, "28/02/2100"},
         {"01/01/51", 50, true, true, "01/01/1951"},    // century rule with OverCentury 50
         {"01/01/50", 50, true, true, "01/01/2050"},
         {"01/01/85", 0, true, true, "01/01/2085"},
         {"1/1/7", 0, true, true, "01/01/2027"},
+        {"1/3/2025", 0, true, true, "01/03/2025"},     // one-digit day and month
         {"__/__/____", 0, true, true, "00/00/0000"},   // blank stays blank
-        {"31/02/2024", 0, false, false, "31/02/2024"}, // rejected without AssumeDefault
         {"15/06/2024", 0, false, true, "15/06/2024"},
+        {"01/01/1900", 0, true, true, "01/01/1900"},   // the ends of the years taken
+        {"31/12/2099", 0, true, true, "31/12/2099"},
+        // Impossible dates are refused, never moved to another day.
+        {"31/02/2024", 0, true, false, "31/02/2024"},
+        {"31/04/2023", 0, true, false, "31/04/2023"},
+        {"15/13/2024", 0, true, false, "15/13/2024"},
+        {"32/01/2024", 0, true, false, "32/01/2024"},
+        {"00/13/2024", 0, true, false, "00/13/2024"},
+        {"29/02/1900", 0, true, false, "29/02/1900"},
+        {"29/02/2100", 0, true, false, "29/02/2100"},
+        {"31/02/2024", 0, false, false, "31/02/2024"},
+        // Years outside the range.
+        {"18/01/0320", 0, true, false, "18/01/0320"},
+        {"31/12/1899", 0, true, false, "31/12/1899"},
+        {"01/01/2100", 0, true, false, "01/01/2100"},
     };
     for (const CasoSaida& c : casos) {
         const evdate::Saida s =
@@ -139,15 +153,15 @@ TEST_F(EvDateEditTest, UmCampoNovoEstaVazio)
 TEST_F(EvDateEditTest, AoSairCompletaEMostraAData)
 {
     TEvDateEdit e;
-    e.SetSeparador(u'/');
     int saidas = 0;
     QObject::connect(&e, &TEvDateEdit::Saiu, [&] { ++saidas; });
     entra(&e);
-    e.setText(QStringLiteral("31/02/2024"));
+    e.setText(QStringLiteral("00/02/2024"));
     sai(&e);
     EXPECT_EQ(e.text(), QStringLiteral("29/02/2024"));
     EXPECT_EQ(e.Data(), QDate(2024, 2, 29));
     EXPECT_EQ(e.DateText(), QStringLiteral("29/02/2024"));
+    EXPECT_EQ(e.TextoData(), QStringLiteral("29/02/2024"));
     EXPECT_EQ(saidas, 1);
 
     e.SetData(QDate(2025, 7, 4));
@@ -156,21 +170,129 @@ TEST_F(EvDateEditTest, AoSairCompletaEMostraAData)
     EXPECT_EQ(e.Data(), QDate(2024, 1, 1));
 }
 
+TEST_F(EvDateEditTest, DataImpossivelERecusadaAVistaENuncaGuardada)
+{
+    for (const bool assumeDefault : {true, false}) {
+        TEvDateEdit e;
+        e.AssumeDefault = assumeDefault;
+        int saidas = 0;
+        QObject::connect(&e, &TEvDateEdit::Saiu, [&] { ++saidas; });
+        entra(&e);
+        e.setText(QStringLiteral("31/02/2024"));
+        sai(&e);
+        EXPECT_EQ(saidas, 0);
+        EXPECT_TRUE(e.EmptyDate());
+        EXPECT_EQ(e.TextoData(), QString());
+        EXPECT_EQ(e.text(), QStringLiteral("31/02/2024"));
+        // Visible: red text and the reason as the field's tip, until something else is typed.
+        EXPECT_TRUE(e.Rejeitada());
+        EXPECT_EQ(e.palette().color(QPalette::Text), QColor(Qt::red));
+        EXPECT_EQ(e.toolTip(), TEvDateEdit::kDataInvalida);
+        e.setText(QStringLiteral("28/02/2024"));
+        EXPECT_FALSE(e.Rejeitada());
+        EXPECT_EQ(e.toolTip(), QString());
+        sai(&e);
+        EXPECT_EQ(e.Data(), QDate(2024, 2, 28));
+        EXPECT_EQ(saidas, 1);
+    }
+}
+
 TEST_F(EvDateEditTest, SemAssumeDefaultRejeitaEFicaNoCampo)
 {
     TEvDateEdit e;
-    e.SetSeparador(u'/');
     e.AssumeDefault = false;
     int erros = 0, saidas = 0;
     e.OnDateError = [&] { ++erros; };
     QObject::connect(&e, &TEvDateEdit::Saiu, [&] { ++saidas; });
     entra(&e);
-    e.setText(QStringLiteral("31/02/2024"));
+    e.setText(QStringLiteral("00/02/2024"));
     sai(&e);
     EXPECT_EQ(erros, 1);
     EXPECT_EQ(saidas, 0);
     EXPECT_TRUE(e.EmptyDate());
-    EXPECT_EQ(e.text(), QStringLiteral("31/02/2024"));
+    EXPECT_EQ(e.text(), QStringLiteral("00/02/2024"));
+}
+
+namespace {
+// Types a text key by key, as the keyboard does.
+void digita(QWidget* w, const QString& texto)
+{
+    for (const QChar c : texto) {
+        const int tecla = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == u'/' ? Qt::Key_Slash : c == u'.' ? Qt::Key_Period : Qt::Key_unknown;
+        QKeyEvent p(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &p);
+        QKeyEvent s(QEvent::KeyRelease, tecla, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &s);
+    }
+}
+
+void cola(QWidget* w, const QString& texto)
+{
+    QGuiApplication::clipboard()->setText(texto);
+    QKeyEvent p(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QApplication::sendEvent(w, &p);
+}
+
+struct CasoDigitado {
+    const char* texto;
+    bool colado;
+    QDate data;   // invalid: refused
+};
+} // namespace
+
+// Typed into a new field, or over a date already there, then left; whatever the machine's locale.
+TEST_F(EvDateEditTest, DatasDigitadasOuColadas)
+{
+    const CasoDigitado casos[] = {
+        {"01/03/2025", false, QDate(2025, 3, 1)},    // as the README writes it
+        {"31/05/2025", false, QDate(2025, 5, 31)},
+        {"01032025", false, QDate(2025, 3, 1)},      // digits only
+        {"1/3/2025", false, QDate(2025, 3, 1)},      // one-digit day and month
+        {"1/12/2025", false, QDate(2025, 12, 1)},
+        {"15/3/2025", false, QDate(2025, 3, 15)},
+        {"1/3/25", false, QDate(2025, 3, 1)},
+        {"1.3.2025", false, QDate(2025, 3, 1)},      // a full stop stands for the separator
+        {"5/3", false, QDate(2026, 3, 5)},           // the current year
+        {"01/03/2025", true, QDate(2025, 3, 1)},     // pasted
+        {"1/3/2025", true, QDate(2025, 3, 1)},
+        {"01032025", true, QDate(2025, 3, 1)},
+        {" 31-05-2025 ", true, QDate(2025, 5, 31)},
+        {"31.05.25", true, QDate(2025, 5, 31)},
+        {"31/02/2025", false, QDate()},              // impossible
+        {"32/01/2025", false, QDate()},
+        {"15/13/2025", false, QDate()},
+        {"31/04/2025", true, QDate()},
+        {"01/03/0320", false, QDate()},              // years out of range
+        {"01/01/2100", false, QDate()},
+        {"01/01/1899", true, QDate()},
+    };
+    for (const QLocale& maquina : {QLocale::c(), QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(maquina);
+        for (const bool sobreData : {false, true}) {
+            for (const CasoDigitado& c : casos) {
+                const std::string nome = std::string(c.texto) + (c.colado ? " (colado)" : "") + (sobreData ? " sobre data" : "")
+                                         + " " + maquina.name().toStdString();
+                TEvDateEdit e;
+                if (sobreData)
+                    e.SetData(QDate(2024, 12, 25));
+                entra(&e);
+                if (c.colado)
+                    cola(&e, QString::fromUtf8(c.texto));
+                else
+                    digita(&e, QString::fromUtf8(c.texto));
+                sai(&e);
+                if (c.data.isValid()) {
+                    EXPECT_EQ(e.Data(), c.data) << nome << " -> " << e.text().toStdString();
+                    EXPECT_EQ(e.text(), c.data.toString(QStringLiteral("dd/MM/yyyy"))) << nome;
+                    EXPECT_FALSE(e.Rejeitada()) << nome;
+                } else {
+                    EXPECT_TRUE(e.EmptyDate()) << nome << " -> " << e.Data().toString(Qt::ISODate).toStdString();
+                    EXPECT_TRUE(e.Rejeitada()) << nome;
+                }
+            }
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
 TEST_F(EvDateEditTest, TeclaCAbreOCalendarioPeloBotao)

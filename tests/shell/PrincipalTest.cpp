@@ -1,6 +1,7 @@
 #include "Apoio.h"
 #include "app/FrmPrincipalVelmorask.h"
 #include "app/telas/Telas.h"
+#include "config/ui/LeiFiscal.h"
 #include "config/ui/AbaAgendamento.h"
 #include "data/DmFD.h"
 #include "data/Instalacao.h"
@@ -19,9 +20,12 @@
 #include "tests/data/InstalacaoComBase.h"
 #include "ui/GoogleAnalytics.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThreadPool>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +34,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTableView>
@@ -224,6 +229,39 @@ TEST(FrmPrincipal, FecharAUltimaFilhaEscondeAsAbasESairEncerra)
     EXPECT_EQ(w.BtnSair->text(), QStringLiteral("Sai&r"));
 }
 
+// "Sair (Esc)" of the fiscal-law register, as every screen's own close button, takes its window and
+// its tab away.
+TEST(FrmPrincipal, SairDaLeiFiscalFechaAJanelaEAAba)
+{
+    Sessao s;
+    TFrmPrincipalVelmorask w(valores());
+    w.show();
+    ProcessaEventos();
+    w.btnLeiFiscal->click();
+    ProcessaEventos();
+    ASSERT_TRUE(frmLeiFiscal);
+    ASSERT_EQ(w.Mdi->subWindowList().size(), 1);
+    frmLeiFiscal->btnSair->click();
+    ProcessaEventos();
+    EXPECT_FALSE(frmLeiFiscal);
+    EXPECT_TRUE(w.Mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(w.ftMenu->isHidden());
+    EXPECT_EQ(w.ftMenu->Quantidade(), 0);
+    EXPECT_EQ(w.BtnSair->text(), QStringLiteral("Sai&r"));
+}
+
+// Without a window manager to honour the maximize, the window still covers the available screen.
+TEST(FrmPrincipal, OcupaATelaDisponivel)
+{
+    Sessao s;
+    TFrmPrincipalVelmorask w(valores());
+    w.MostraMaximizada();
+    ProcessaEventos();
+    ASSERT_TRUE(w.screen());
+    EXPECT_EQ(w.frameGeometry(), w.screen()->availableGeometry());
+    EXPECT_TRUE(w.isMaximized());
+}
+
 TEST(FrmPrincipal, AgendamentoAtivoPerguntaAntesDeFechar)
 {
     Sessao s(DbMode::Embedded, QStringLiteral("Tipo=SERVIDOR\n[ETALVOR_CONFIG]\nID_Computador=maquina-teste\n"));
@@ -301,7 +339,10 @@ TEST(FrmPrincipal, FerramentaDeAnexosQueNaoIniciaEAvisada)
     QString texto;
     RespondeMensagem(QMessageBox::Ok, &texto);
     w.BtnResolucao->click();
-    EXPECT_EQ(texto, QStringLiteral("Não foi possível iniciar o programa de anexos do TCE: /nao/existe/tcekv2024.exe"));
+    EXPECT_EQ(texto, QStringLiteral("Não foi possível iniciar o programa de anexos do TCE (programa do próprio Tribunal) "
+                                    "\"/nao/existe/tcekv2024.exe\": indique o comando em FerramentaAnexos de "
+                                    "[ETALVOR_CONFIG] no ZOMP.INI."));
+    EXPECT_FALSE(texto.contains(u'\n'));
 }
 
 namespace {
@@ -699,4 +740,60 @@ TEST(FrmPrincipal, CadaMostraEnviaSuaPaginaComOLugarDoCliente)
     EXPECT_EQ(hits.at(4).param(QStringLiteral("ep.user_city")), QStringLiteral("Campo Azul"));
     EXPECT_NE(hits.at(4).param(QStringLiteral("cid")), hits.at(0).param(QStringLiteral("cid")));
     SetVerificaConexao({});
+}
+
+namespace {
+// The visible controls of a screen that lie outside it or are narrower than their text needs.
+QStringList ForaOuCortados(QWidget* tela)
+{
+    QStringList r;
+    const QRect area = tela->rect();
+    for (QWidget* w : tela->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(tela) || w->isWindow() || !w->parentWidget() || !w->parentWidget()->isVisibleTo(tela))
+            continue;
+        // Inner parts of composite controls and pages of tab controls not on top are drawn clipped by
+        // their owner.
+        if (qobject_cast<QAbstractScrollArea*>(w->parentWidget()) || w->objectName().startsWith(u"qt_"))
+            continue;
+        const QRect g(w->mapTo(tela, QPoint(0, 0)), w->size());
+        const QString nome = QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+        if (!area.contains(g))
+            r << nome + QStringLiteral(" fora ") + QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty() && b->width() < b->minimumSizeHint().width())
+            r << nome + QStringLiteral(" cortado: ") + b->text();
+    }
+    return r;
+}
+} // namespace
+
+// A common laptop screen: every work screen, maximized in the work area, shows all its controls whole.
+TEST(FrmPrincipal, CadaTelaCabeEm1366x768)
+{
+    Sessao s;
+    TFrmPrincipalVelmorask w(valores());
+    w.setGeometry(0, 0, 1366, 768);
+    w.show();
+    ProcessaEventos();
+    for (QPushButton* b : {w.BtnConfiguracoes, w.BtnAudiencias, w.btnLeiFiscal, w.btnSituacaoTCE, w.BtnPlanejamento,
+                           w.BtnAtosJuridicos, w.BtnExecucao, w.BtnContasAnuais, w.BtnGestaoFiscal}) {
+        b->click();
+        ProcessaEventos();
+        QMdiSubWindow* sub = w.Mdi->currentSubWindow();
+        ASSERT_TRUE(sub);
+        QWidget* tela = sub->widget();
+        ASSERT_TRUE(tela);
+        const QString nome = tela->windowTitle();
+        QStringList largos; // the controls that ask for more than the work area
+        for (QWidget* c : tela->findChildren<QWidget*>())
+            if (c->minimumSizeHint().width() > w.Mdi->viewport()->width() || c->minimumSizeHint().height() > w.Mdi->viewport()->height())
+                largos << c->metaObject()->className() + (u' ' + c->objectName())
+                              + QStringLiteral(" %1x%2").arg(c->minimumSizeHint().width()).arg(c->minimumSizeHint().height());
+        EXPECT_LE(tela->minimumSizeHint().width(), w.Mdi->viewport()->width()) << nome.toStdString() << " " << largos.join(u'|').toStdString();
+        EXPECT_LE(tela->minimumSizeHint().height(), w.Mdi->viewport()->height()) << nome.toStdString();
+        EXPECT_LE(tela->width(), w.Mdi->viewport()->width()) << nome.toStdString();
+        EXPECT_LE(tela->height(), w.Mdi->viewport()->height()) << nome.toStdString();
+        EXPECT_EQ(ForaOuCortados(tela), QStringList()) << nome.toStdString();
+        sub->close();
+        ProcessaEventos();
+    }
 }

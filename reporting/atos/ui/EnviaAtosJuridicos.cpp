@@ -38,9 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-const QString TfrmAtosJuridicos::kPerguntaFecharEnviando =
-    QStringLiteral("Há um envio em andamento. Deseja interrompê-lo e fechar a tela?\r\r"
-                   "O envio para depois do registro que está sendo enviado.");
+const QString& TfrmAtosJuridicos::kPerguntaFecharEnviando = TFechamentoComExecucao::kPerguntaFecharExecucao;
 
 TfrmAtosJuridicos::TfrmAtosJuridicos(QWidget* parent)
     : QWidget(parent)
@@ -378,13 +376,5 @@ void TfrmAtosJuridicos::FalhaExecucao(const QString& erro)
 
 void TfrmAtosJuridicos::closeEvent(QCloseEvent* e)
 {
-    if (Executando()) {
-        e->ignore();
-        if (m_execucao.FechamentoPedido())
-            return;
-        if (Pergunta(kPerguntaFecharEnviando, TMsgDlgType::mtConfirmation, mbYesNo, mbNo) == mrYes)
-            m_execucao.PedeFechamento();
-        return;
-    }
-    e->accept();
+    m_execucao.PodeFechar(e, kPerguntaFecharEnviando);
 }

@@ -67,7 +67,7 @@ public:
     bool Executando() const { return m_execucao.Ativa(); }
     bool AbaVisivel(QWidget* aba) const;
 
-    static const QString kPerguntaFecharEnviando;
+    static const QString& kPerguntaFecharEnviando;
 
 signals:
     // A run ended (after the screen took its results).

@@ -15,6 +15,7 @@
 #include "reporting/core/DmeTalvor.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 
+#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -221,8 +222,9 @@ void TfrmSituacaoRegistros::showEvent(QShowEvent* e)
 
 void TfrmSituacaoRegistros::closeEvent(QCloseEvent* e)
 {
-    FPonte.Encerra();
-    QWidget::closeEvent(e);
+    if (FFechamento.PodeFechar(e, Q("Há uma comparação ou importação em andamento. Deseja interrompê-la e fechar a tela?\r\r"
+                                    "A tela fecha quando ela terminar.")))
+        FPonte.Encerra();
 }
 
 void TfrmSituacaoRegistros::FormShow()
@@ -381,6 +383,7 @@ void TfrmSituacaoRegistros::btnCarregaXLSClick()
     btnCarregaXLS->setEnabled(false);
     LePlanilhaNaTela(this, FComparacao, *_dmConfiguracoes, arquivo, pbProgresso, [this](const QString& erro) {
         FComparacao.Aguarda();
+        const auto fecha = qScopeGuard([this] { FFechamento.Terminou(); });
         btnCarregaXLS->setEnabled(true);
         gridComparaInf->Recarrega();
         if (erro.isEmpty())
@@ -411,6 +414,7 @@ void TfrmSituacaoRegistros::BtnOkClick()
     GravaAcertosNaTela(this, FComparacao, m.AcertosDaComparacao(), pbProgresso,
                        [this](int erros, const QStringList& textos, const QString& erro) {
                            FComparacao.Aguarda();
+                           const auto fecha = qScopeGuard([this] { FFechamento.Terminou(); });
                            BtnOk->setEnabled(true);
                            for (const QString& t : textos)
                                TrataErroBanco(t);
@@ -509,6 +513,7 @@ void TfrmSituacaoRegistros::ImportacaoTerminou(const QString& aErro)
     }
     dm().ShowCarregando(false, QString(), 0, 0, 12);
     btnCarregaContabil->setEnabled(true);
+    const auto fecha = qScopeGuard([this] { FFechamento.Terminou(); });
     if (!aErro.isEmpty())
         MensagemOK(aErro, TMsgDlgType::mtError);
     BtnOk->setEnabled(true);

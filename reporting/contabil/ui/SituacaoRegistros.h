@@ -111,4 +111,6 @@ private:
     QPointer<QThread> FThreadImportacao;
     bool FCarregando = false;
     bool FMostrado = false;
+    // Closing asks while a comparison or an import runs; the import is one transaction and ends first.
+    TFechamentoComExecucao FFechamento{this, [this] { return Executando(); }, [this] { FComparacao.Para(); }};
 };

@@ -337,10 +337,7 @@ void TExecucaoEmCurso::Termina(const QString& erro, const std::function<void(con
     // Every queued update of the run has been shown (they came before the end).
     m_execucaoTela.reset();
     fim(erro);
-    if (m_fechar && m_tela) {
-        m_fechar = false;
-        FechaTela(m_tela);
-    }
+    m_fechamento.Terminou();
 }
 
 void TExecucaoEmCurso::Para()
@@ -358,8 +355,7 @@ void TExecucaoEmCurso::Encerra()
 
 void TExecucaoEmCurso::PedeFechamento()
 {
-    m_fechar = true;
-    Para();
+    m_fechamento.Pede();
 }
 
 void TExecucaoEmCurso::Aguarda()

@@ -6,6 +6,7 @@
 // user waits for the answer there. A worker never waits on the screen while the screen waits on it:
 // the screen ends a run by asking it to stop and, when it must wait for it, first ends the bridge
 // (TPonteTela::Encerra), after which every question answers at once with its "no".
+#include "data/ui/FechamentoComExecucao.h"
 #include "reporting/core/Progresso.h"
 #include "reporting/core/Tela.h"
 
@@ -197,7 +198,11 @@ private:
 // during the run (PedeFechamento) closes the screen.
 class TExecucaoEmCurso {
 public:
-    explicit TExecucaoEmCurso(QWidget* tela) : m_tela(tela) {}
+    explicit TExecucaoEmCurso(QWidget* tela)
+        : m_tela(tela)
+        , m_fechamento(tela, [this] { return Ativa(); }, [this] { Para(); })
+    {
+    }
     // The screen goes away during a run: see Aguarda.
     ~TExecucaoEmCurso() { Aguarda(); }
     TExecucaoEmCurso(const TExecucaoEmCurso&) = delete;
@@ -231,7 +236,12 @@ public:
     void Encerra();
     // The screen closes once the run has ended; the run is asked to stop.
     void PedeFechamento();
-    bool FechamentoPedido() const { return m_fechar; }
+    bool FechamentoPedido() const { return m_fechamento.Pedido(); }
+    // From the screen's closeEvent (TFechamentoComExecucao::PodeFechar).
+    bool PodeFechar(QCloseEvent* e, const QString& pergunta = TFechamentoComExecucao::kPerguntaFecharExecucao)
+    {
+        return m_fechamento.PodeFechar(e, pergunta);
+    }
     // Encerra and waits for the worker: the end of the run is not taken.
     void Aguarda();
 
@@ -271,5 +281,5 @@ private:
     std::unique_ptr<TExecucaoTela> m_execucaoTela;
     std::function<void()> m_para;
     QThread* m_thread = nullptr;
-    bool m_fechar = false;
+    TFechamentoComExecucao m_fechamento;
 };

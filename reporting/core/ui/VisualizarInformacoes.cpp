@@ -819,5 +819,5 @@ void TfrmVisualizarInformacoes::btnImprimirClick()
         qWarning("frmVisualizarInformacoes: no listing printer installed");
         return;
     }
-    ImprimeListagem(*ds, vNomeEmpresa, a->dataIni ? a->dataIni->text() : QString(), vTipo);
+    ImprimeListagem(*ds, vNomeEmpresa, a->dataIni ? a->dataIni->TextoData() : QString(), vTipo);
 }

@@ -39,9 +39,7 @@
 #include <QVBoxLayout>
 
 const QString TfrmExecucaoOrcamentaria::kSecaoIni = QStringLiteral("frmExecucaoOrcamentaria");
-const QString TfrmExecucaoOrcamentaria::kPerguntaFecharEnviando =
-    QStringLiteral("Há um envio em andamento. Deseja interrompê-lo e fechar a tela?\r\r"
-                   "O envio para depois do registro que está sendo enviado.");
+const QString& TfrmExecucaoOrcamentaria::kPerguntaFecharEnviando = TFechamentoComExecucao::kPerguntaFecharExecucao;
 
 namespace {
 const QString kArquivoIni = QStringLiteral("Velmorask.ini");
@@ -352,8 +350,8 @@ void TfrmExecucaoOrcamentaria::ClicaVisualizar(TZOMPDBGridConsulta* grid, int li
         f.vTipo = tipo;
         f.vEmpresa = EdtEmpresa->text();
         f.vNomeEmpresa = NomeEmpresa->text();
-        f.DataFiltro = EvDataIni->text();
-        f.DataFiltro2 = evDataFim->text();
+        f.DataFiltro = EvDataIni->TextoData();
+        f.DataFiltro2 = evDataFim->TextoData();
         f.vOrigem = QStringLiteral("Execucao");
         f.FCancela = grid == gridCancela;
         // The wait window covers the loading only: it goes once the dialog is up.
@@ -423,8 +421,8 @@ void TfrmExecucaoOrcamentaria::btnenviarClick()
         auto execucao = std::make_unique<TDMExecucaoOrcamentaria>(TDMExecucaoOrcamentaria::ConexaoDaSessao());
         m_execucao.Prepara(MEMOLog, MEMOJson, Progresso, lblProgresso, PageControl->currentIndex());
         execucao->FEmpresa = EdtEmpresa->text();
-        execucao->FDataInicial = EvDataIni->text();
-        execucao->FDataFinal = evDataFim->text();
+        execucao->FDataInicial = EvDataIni->TextoData();
+        execucao->FDataFinal = evDataFim->TextoData();
         execucao->FckApenasJson = ckApenasJson->isChecked();
         execucao->FckHomologacao = ckHomologacao->isChecked();
         execucao->FPadraoBrantova = ckAnOP->isChecked();
@@ -465,16 +463,9 @@ void TfrmExecucaoOrcamentaria::FalhaExecucao(const QString& erro)
 
 void TfrmExecucaoOrcamentaria::closeEvent(QCloseEvent* e)
 {
-    if (Executando()) {
-        e->ignore();
-        if (m_execucao.FechamentoPedido())
-            return;
-        if (Pergunta(kPerguntaFecharEnviando, TMsgDlgType::mtConfirmation, mbYesNo, mbNo) == mrYes)
-            m_execucao.PedeFechamento();
+    if (!m_execucao.PodeFechar(e, kPerguntaFecharEnviando))
         return;
-    }
     SalvaOpcoes();
-    e->accept();
 }
 
 // ---- Log page and monitor ----------------------------------------------------------------------

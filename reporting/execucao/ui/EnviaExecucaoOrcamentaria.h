@@ -90,7 +90,7 @@ public:
     bool AbaVisivel(QWidget* aba) const;
 
     // The question asked when the screen is closed during a run.
-    static const QString kPerguntaFecharEnviando;
+    static const QString& kPerguntaFecharEnviando;
 
 signals:
     // A run ended (after the screen took its results).

@@ -320,10 +320,5 @@ void TfrmGestaoFiscal::BtnFecharClick()
 
 void TfrmGestaoFiscal::closeEvent(QCloseEvent* e)
 {
-    if (Executando()) {
-        e->ignore();
-        m_execucao.PedeFechamento();
-        return;
-    }
-    e->accept();
+    m_execucao.PodeFechar(e);
 }

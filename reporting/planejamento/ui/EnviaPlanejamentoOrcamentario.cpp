@@ -316,15 +316,7 @@ void TfrmPlanejamentoOrcamentario::FimExecucao(const QString& erro, bool apenasJ
 
 void TfrmPlanejamentoOrcamentario::closeEvent(QCloseEvent* e)
 {
-    if (!m_execucao.Ativa()) {
-        QWidget::closeEvent(e);
-        return;
-    }
-    // A run goes on: it stops before its next record, questions answer "no", and the screen
-    // closes when it has ended.
-    m_execucao.Encerra();
-    m_execucao.PedeFechamento();
-    e->ignore();
+    m_execucao.PodeFechar(e);
 }
 
 void TfrmPlanejamentoOrcamentario::ckAteModalidadeClick()

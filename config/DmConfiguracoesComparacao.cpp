@@ -370,15 +370,19 @@ int TdmConfiguracoes::GravaAcertos(const QVector<TAcertoProtocolo>& aAcertos, QS
 void TdmConfiguracoes::ValidaRegistros(const QString& aTipo)
 {
     Q_UNUSED(aTipo);
+    // The rows of an accounting package, its parts and its key, are never touched: a part sent
+    // holds no receipt by design, and resetting it would post an accepted part again.
+    const QString fora = Q(" AND TABELA <> 'CHAVE_CONTABIL' AND TABELA NOT LIKE 'CONTABIL\\_PARTE\\_%' ESCAPE '\\'");
     // Rows that no repair deletes: package keys, planning options, receipts, a user's mark and a
     // cancellation.
     const QString protegidas =
         Q(" AND TABELA NOT IN ('CHAVE_CONTABIL', 'PARAM_ORC') AND COALESCE(TRIM(RETORNO_REGINF), '') = '' "
-          "AND COALESCE(ENVIOU, '') <> 'X' AND COALESCE(CANCELA, '') NOT IN ('X', 'S')");
+          "AND COALESCE(ENVIOU, '') <> 'X' AND COALESCE(CANCELA, '') NOT IN ('X', 'S')")
+        + fora;
     const QStringList comandos = {
-        Q("UPDATE TCE_PROTOCOLO SET TIPO2 = NULL WHERE TIPO2 = '31/12'"),
-        Q("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N' WHERE ENVIOU = 'S' AND COALESCE(TRIM(RETORNO_REGINF), '') = ''"),
-        Q("UPDATE TCE_PROTOCOLO SET CANCELA = 'N' WHERE ENVIOU = 'S' AND CANCELA = 'S'"),
+        Q("UPDATE TCE_PROTOCOLO SET TIPO2 = NULL WHERE TIPO2 = '31/12'") + fora,
+        Q("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N' WHERE ENVIOU = 'S' AND COALESCE(TRIM(RETORNO_REGINF), '') = ''") + fora,
+        Q("UPDATE TCE_PROTOCOLO SET CANCELA = 'N' WHERE ENVIOU = 'S' AND CANCELA = 'S'") + fora,
         Q("UPDATE TCE_PROTOCOLO P SET P.CONTRATO = 'N' WHERE P.TABELA = 'DESPES' AND P.CONTRATO IS NOT NULL "
           "AND P.CONTRATO <> 'N' AND EXISTS(SELECT 1 FROM DESPES D WHERE ")
             + Txt(Q("D.PK_DESPES")) + Q(" = P.CHAVE AND COALESCE(TRIM(D.CONTRATO), '') = '')"),
@@ -399,12 +403,12 @@ void TdmConfiguracoes::ValidaRegistros(const QString& aTipo)
         Q("UPDATE TCE_PROTOCOLO P SET P.EMPRESA = CASE WHEN P.TABELA = 'DESPES' THEN (SELECT FIRST 1 B.EMPRESA "
           "FROM DESPES A INNER JOIN DESDIS B ON B.PK_DESDIS = A.FK_DESDIS WHERE ")
             + Txt(Q("A.PK_DESPES")) + Q(" = P.CHAVE) ELSE NULL END WHERE COALESCE(TRIM(P.RETORNO_REGINF), '') <> '' "
-                                        "AND P.EMPRESA IS NULL"),
+                                        "AND P.EMPRESA IS NULL") + fora,
         Q("UPDATE TCE_PROTOCOLO P SET P.EMPRESA = CASE WHEN P.TABELA = 'VIEWLIQ' THEN (SELECT FIRST 1 B.EMPRESA "
           "FROM VIEWLIQ V INNER JOIN DESPES A ON A.PK_DESPES = V.FK_DESPES INNER JOIN DESDIS B ON B.PK_DESDIS = A.FK_DESDIS "
           "WHERE ")
             + Txt(Q("V.PK_VIEWLIQ")) + Q(" = P.CHAVE) ELSE NULL END WHERE COALESCE(TRIM(P.RETORNO_REGINF), '') <> '' "
-                                        "AND P.EMPRESA IS NULL"),
+                                        "AND P.EMPRESA IS NULL") + fora,
         Q("DELETE FROM TCE_PROTOCOLO WHERE TABELA NOT LIKE 'CONTA%'") + protegidas,
         Q("DELETE FROM TCE_PROTOCOLO P WHERE P.TABELA = 'CADOBRAMEDICAO' AND NOT EXISTS(SELECT 1 FROM CADOBRAMEDICAO M "
           "WHERE ")

@@ -11,6 +11,7 @@
 #include "reporting/contabil/EtalvorJsonRegistrosDivida.h"
 #include "reporting/core/DmeTalvor.h"
 #include "reporting/core/EtalvorJsonCancelaEnvio.h"
+#include "reporting/core/ProtocoloTCE.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -106,6 +107,88 @@ private:
     Connection& m_cnx;
     QDate m_data;
     int m_empresa = 0;
+};
+// How long a claim waits for the station that holds the month (its step going on), in seconds.
+constexpr int kEsperaReserva = 5;
+
+// The month's package claimed for one step (a part, or the closing): a transaction of the
+// connection that holds the lock of the month's key row "CHAVE_CONTABIL" (made without a key when
+// missing). Another station's claim waits up to kEsperaReserva for the step going on: when that
+// step ends meanwhile, the claim is taken and the ledger read again under it; otherwise it is
+// refused and sends nothing. The step's writes go in this transaction, committed by Confirma;
+// anything else rolls it back, and a process that dies loses it with its attachment, so the claim
+// never outlives its run and leaves no mark behind.
+class ReservaPacote {
+public:
+    ReservaPacote(Connection& cnx, int empresa, const QString& ano, const QString& mes)
+        : m_cnx(cnx)
+    {
+        const ParamList chave{{Q("EMPRESA"), empresa}, {Q("ANO"), ano}, {Q("MES"), mes}};
+        const QString sql = Q("SELECT FIRST 1 PK_TCE_PROTOCOLO, RETORNO_CHAVEPACOTE, RETORNO_IDREMESSA FROM TCE_PROTOCOLO "
+                              "WHERE TABELA = 'CHAVE_CONTABIL' AND EMPRESA = :EMPRESA AND COALESCE(TIPO1, '') = :ANO "
+                              "AND COALESCE(TIPO2, '') = :MES ORDER BY PK_TCE_PROTOCOLO");
+        if (cnx.selectOne(sql, chave).isEmpty())
+            TProtocoloTCE(cnx).SalvarChavePacote(ano + mes, QString(), empresa);
+        const int espera = cnx.params().lockTimeout;
+        cnx.params().lockTimeout = kEsperaReserva;
+        try {
+            cnx.startTransaction();
+        } catch (...) {
+            cnx.params().lockTimeout = espera;
+            throw;
+        }
+        cnx.params().lockTimeout = espera;
+        try {
+            const Row r = cnx.selectOne(sql, chave);
+            m_pk = dbvalue::toInt64(r.value(Q("PK_TCE_PROTOCOLO")));
+            cnx.selectOne(Q("SELECT PK_TCE_PROTOCOLO FROM TCE_PROTOCOLO WHERE PK_TCE_PROTOCOLO = :PK WITH LOCK"),
+                          {{Q("PK"), m_pk}});
+            m_chave = dbvalue::toString(r.value(Q("RETORNO_CHAVEPACOTE"))).trimmed();
+            if (!r.value(Q("RETORNO_IDREMESSA")).isNull())
+                m_impressao = static_cast<qint32>(dbvalue::toInt64(r.value(Q("RETORNO_IDREMESSA"))));
+            m_tomada = true;
+        } catch (const DbError& e) {
+            cnx.rollback();
+            if (e.kind() != DbError::Kind::LockConflict)
+                throw;
+        } catch (...) {
+            cnx.rollback();
+            throw;
+        }
+    }
+    ~ReservaPacote()
+    {
+        if (m_tomada && m_cnx.inTransaction()) {
+            try {
+                m_cnx.rollback();
+            } catch (...) {
+                // the step's own error is the one reported
+            }
+        }
+    }
+    ReservaPacote(const ReservaPacote&) = delete;
+    ReservaPacote& operator=(const ReservaPacote&) = delete;
+
+    bool Tomada() const { return m_tomada; }
+    const QString& Chave() const { return m_chave; }                  // the key as the ledger holds it
+    const std::optional<qint32>& Impressao() const { return m_impressao; } // fingerprint of the entries
+    void GuardaImpressao(qint32 impressao)
+    {
+        m_cnx.execute(Q("UPDATE TCE_PROTOCOLO SET RETORNO_IDREMESSA = :I WHERE PK_TCE_PROTOCOLO = :PK"),
+                      {{Q("I"), impressao}, {Q("PK"), m_pk}});
+    }
+    void Confirma()
+    {
+        m_cnx.commit();
+        m_tomada = false;
+    }
+
+private:
+    Connection& m_cnx;
+    qint64 m_pk = 0;
+    bool m_tomada = false;
+    QString m_chave;
+    std::optional<qint32> m_impressao;
 };
 } // namespace
 
@@ -346,9 +429,87 @@ void TEnviaRegistrosContabeis::ApagaPartes()
 
 void TEnviaRegistrosContabeis::LimpaChavePacote()
 {
-    Conexao().execute(Q("UPDATE TCE_PROTOCOLO SET RETORNO_CHAVEPACOTE = NULL WHERE TABELA = 'CHAVE_CONTABIL' "
-                        "AND EMPRESA = :EMPRESA AND TIPO1 = :ANO AND TIPO2 = :MES"),
+    // The key goes with the fingerprint of the entries its parts were cut from.
+    Conexao().execute(Q("UPDATE TCE_PROTOCOLO SET RETORNO_CHAVEPACOTE = NULL, RETORNO_IDREMESSA = NULL "
+                        "WHERE TABELA = 'CHAVE_CONTABIL' AND EMPRESA = :EMPRESA AND TIPO1 = :ANO AND TIPO2 = :MES"),
                       {{Q("EMPRESA"), Entidade()}, {Q("ANO"), Ano()}, {Q("MES"), MesTexto()}});
+}
+
+std::vector<Row> TEnviaRegistrosContabeis::LancamentosDoMes()
+{
+    return Conexao().selectAll(Q("SELECT SEQUENCIA FROM CONDIA_TCE WHERE UG = CAST(:UG AS INTEGER) "
+                                 "AND EXTRACT(MONTH FROM DATAE) = :MES ORDER BY SEQUENCIA"),
+                               {{Q("UG"), Entidade()}, {Q("MES"), FMes}});
+}
+
+qint32 TEnviaRegistrosContabeis::ImpressaoDe(const std::vector<Row>& aLancamentos)
+{
+    // FNV-1a over the count and every SEQUENCIA, the same in every process.
+    quint32 h = 2166136261u;
+    const auto mistura = [&h](quint64 v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= static_cast<quint32>((v >> (8 * i)) & 0xffu);
+            h *= 16777619u;
+        }
+    };
+    mistura(aLancamentos.size());
+    for (const Row& r : aLancamentos)
+        mistura(static_cast<quint64>(dbvalue::toInt64(r.values.at(0))));
+    return static_cast<qint32>(h & 0x7fffffffu);
+}
+
+bool TEnviaRegistrosContabeis::MesEncerrado()
+{
+    return Existe(Q("SELECT FIRST 1 1 FROM TCE_PROTOCOLO WHERE TABELA = 'CONTABIL' AND CHAVE = :CHAVE AND TIPO1 = :ANO "
+                    "AND TIPO2 = :MES AND COALESCE(TRIM(RETORNO_REGINF), '') <> ''"),
+                  {{Q("CHAVE"), QString::number(Entidade())}, {Q("ANO"), Ano()}, {Q("MES"), MesTexto()}});
+}
+
+bool TEnviaRegistrosContabeis::ParteEnviada(const QString& aTabela)
+{
+    return Existe(Q("SELECT FIRST 1 1 FROM TCE_PROTOCOLO WHERE TABELA = :T AND CHAVE = :CHAVE AND TIPO1 = :ANO "
+                    "AND TIPO2 = :MES AND ENVIOU = 'S'"),
+                  {{Q("T"), aTabela}, {Q("CHAVE"), QString::number(Entidade())}, {Q("ANO"), Ano()}, {Q("MES"), MesTexto()}});
+}
+
+bool TEnviaRegistrosContabeis::TodasEnviadas()
+{
+    QStringList tabelas;
+    for (qryEnvioP->First(); !qryEnvioP->Eof(); qryEnvioP->Next())
+        tabelas << qryEnvioP->FieldByName(Q("TIPO")).AsString();
+    qryEnvioP->Last();
+    for (const QString& t : tabelas)
+        if (!ParteEnviada(t))
+            return false;
+    return true;
+}
+
+bool TEnviaRegistrosContabeis::RecusaSeMudou(const std::optional<qint32>& aGuardada)
+{
+    const qint32 agora = ImpressaoDe(LancamentosDoMes());
+    if (agora == FImpressaoPartes && (!aGuardada || *aGuardada == agora))
+        return false;
+    ApagaPartes();
+    LimpaChavePacote();
+    FEmpresaPartes = -1;
+    Linhas(FMEMOLog, {QuebraLinha() + Q("Os lançamentos de ") + CaptionMes(FMes)
+                      + Q(" foram alterados depois do início do envio do pacote: o envio das partes foi cancelado, "
+                          "envie todas as partes novamente.")});
+    return true;
+}
+
+void TEnviaRegistrosContabeis::LogJaEnviado()
+{
+    // Closed by another station since the status was read.
+    FOutraEstacao = true;
+    Linhas(FMEMOLog, {QuebraLinha() + Q("Registro Contabil já foi enviado")});
+}
+
+void TEnviaRegistrosContabeis::LogOutraEstacao(const QString& aParteNome)
+{
+    FOutraEstacao = true;
+    Linhas(FMEMOLog, {QuebraLinha() + Q("Registros Contábeis de ") + CaptionMes(FMes)
+                      + Q(" em envio por outra estação: ") + aParteNome + Q(" não foi enviada por este envio.")});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,6 +571,7 @@ bool TEnviaRegistrosContabeis::EnviaRegistros(int aAba)
     if (FMEMOLog)
         FMEMOLog->Clear();
     FParar.store(false);
+    FOutraEstacao = false;
     bool resultado = false;
     {
         const Aguarde aguarde(FAguarde, Q("Aguarde...."));
@@ -428,7 +590,8 @@ bool TEnviaRegistrosContabeis::EnviaRegistros(int aAba)
             Mensagem(Q("Selecione a aba de envio de dados!!!"));
             return false;
         }
-        if (!resultado && !FckApenasJson)
+        // A month left to the station sending it is no failure: the log says so.
+        if (!resultado && !FckApenasJson && !FOutraEstacao)
             Mensagem(Q("Os Registros não foram enviados corretamente!"), TTipoMensagem::Aviso);
     }
     qryEnvio->Close();
@@ -446,17 +609,18 @@ void TEnviaRegistrosContabeis::CarregaPartes()
     const Aguarde aguarde(FAguarde, Q("Carregando Partes"));
     DefineParticao();
     const int empresa = Entidade();
-    if (qryEnvioP->IsEmpty() || FEmpresaPartes != empresa || FMesPartes != FMes) {
+    if (FEmpresa.trimmed().isEmpty()) {
         qryEnvioP->EmptyDataSet();
         FEmpresaPartes = -1;
-        if (FEmpresa.trimmed().isEmpty()) {
-            Mensagem(Q("Informe a empresa!"));
-            return;
-        }
-        const std::vector<Row> lancamentos =
-            Conexao().selectAll(Q("SELECT SEQUENCIA FROM CONDIA_TCE WHERE UG = CAST(:UG AS INTEGER) "
-                                  "AND EXTRACT(MONTH FROM DATAE) = :MES ORDER BY SEQUENCIA"),
-                                {{Q("UG"), empresa}, {Q("MES"), FMes}});
+        Mensagem(Q("Informe a empresa!"));
+        return;
+    }
+    // The parts are cut again only when the month's entries are not the ones they were cut from.
+    const std::vector<Row> lancamentos = LancamentosDoMes();
+    const qint32 impressao = ImpressaoDe(lancamentos);
+    if (qryEnvioP->IsEmpty() || FEmpresaPartes != empresa || FMesPartes != FMes || FImpressaoPartes != impressao) {
+        qryEnvioP->EmptyDataSet();
+        FEmpresaPartes = -1;
         int parte = 0;
         for (size_t j = 0; j < lancamentos.size(); ++j) {
             const QVariant sequencia = lancamentos[j].values.at(0);
@@ -498,6 +662,7 @@ void TEnviaRegistrosContabeis::CarregaPartes()
         }
         FEmpresaPartes = empresa;
         FMesPartes = FMes;
+        FImpressaoPartes = impressao;
     }
 
     // The status of every part: the entity's ledger date, and the part's row of the month.
@@ -598,9 +763,18 @@ bool TEnviaRegistrosContabeis::EnviaPartes()
         ++linha;
         const QString parteNome = qryEnvioP->FieldByName(Q("parte_nome")).AsString();
         const int parte = qryEnvioP->FieldByName(Q("parte")).AsInteger();
+        const QString tabela = qryEnvioP->FieldByName(Q("TIPO")).AsString();
+        const bool final = parteNome == u"Parte Final";
         const Aguarde gerando(FAguarde, Q("Gerando ") + parteNome);
         mensagens.clear();
         const bool jaEnviada = !qryEnvioP->FieldByName(Q("VISUALIZA")).AsString().startsWith(u'N');
+        // Every part was sent and the month is not closed (the run that sent the last one ended
+        // before its closing call had an answer): the closing call under the ledger's key.
+        const bool soEncerramento = jaEnviada && final && !FckApenasJson;
+        if (jaEnviada && !soEncerramento) {
+            TEtalvorJsonPadrao::AtualizaPB(FProgresso, totalPartes, linha, nullptr, QString());
+            continue;
+        }
         if (!jaEnviada) {
             if (parte == 1
                 && Existe(Q("SELECT FIRST 1 1 FROM CONDIA_TCE WHERE UG = CAST(:UG AS INTEGER) "
@@ -612,66 +786,159 @@ bool TEnviaRegistrosContabeis::EnviaPartes()
                 break;
             }
             extincao.Devolve();
+        }
 
-            TEtalvorJsonRegistrosContabeisParcial b(&Conexao(), &CadCli(), FFluxoZOMP, FPCASP);
-            b.FProgresso = FProgresso;
-            b.FLabel = FlblProgresso;
-            b.Finicio = qryEnvioP->FieldByName(Q("primeira_sequencia")).AsInteger();
-            b.FFim = qryEnvioP->FieldByName(Q("ultima_sequencia")).AsInteger();
-            b.FParte = parte;
-            b.FNome = qryEnvioP->FieldByName(Q("TIPO")).AsString();
-            b.FHomologa = FckHomologacao;
-            b.FFinaliza = finaliza;
-            b.FPadraoBrantova = !FckResto;
-            b.FFinal = parteNome == u"Parte Final";
-            b.FEnvioContabilParcial = true;
-            b.FPeriodo = Ano() + mes;
-            b.FMensagensRetorno = &mensagens;
+        TEtalvorJsonRegistrosContabeisParcial b(&Conexao(), &CadCli(), FFluxoZOMP, FPCASP);
+        b.FProgresso = FProgresso;
+        b.FLabel = FlblProgresso;
+        b.Finicio = qryEnvioP->FieldByName(Q("primeira_sequencia")).AsInteger();
+        b.FFim = qryEnvioP->FieldByName(Q("ultima_sequencia")).AsInteger();
+        b.FParte = parte;
+        b.FNome = tabela;
+        b.FHomologa = FckHomologacao;
+        b.FFinaliza = finaliza;
+        b.FPadraoBrantova = !FckResto;
+        b.FFinal = final;
+        b.FEnvioContabilParcial = true;
+        b.FPeriodo = Ano() + mes;
+        b.FMensagensRetorno = &mensagens;
+        b.FEncerraAposParte = false;
 
-            if (FckApenasJson) {
-                const QString json = b.VisualizarJson(empresa, mensagens, QString::number(FMes));
-                Linhas(FMEMOJson, {QuebraLinha() + parteNome + Q(" Json gerado com sucesso"), json});
-                if (!mensagens.isEmpty()) {
-                    Linhas(FMEMOJson, {kAsteriscos, Q("Erro ao gerar JSON dos Registros Contábeis: ")});
-                    Linhas(FMEMOJson, mensagens);
-                    Linhas(FMEMOJson, {kAsteriscos + QuebraLinha()});
-                }
-            } else if (!b.EnviarDadosETALVOR(empresa, QString::number(FMes), mensagens)) {
+        if (soEncerramento) {
+            if (EncerraPacote(b, mensagens, true) == TEncerramento::Encerrado)
+                resultado = true;
+            break;
+        }
+        if (FckApenasJson) {
+            const QString json = b.VisualizarJson(empresa, mensagens, QString::number(FMes));
+            Linhas(FMEMOJson, {QuebraLinha() + parteNome + Q(" Json gerado com sucesso"), json});
+            if (!mensagens.isEmpty()) {
+                Linhas(FMEMOJson, {kAsteriscos, Q("Erro ao gerar JSON dos Registros Contábeis: ")});
+                Linhas(FMEMOJson, mensagens);
+                Linhas(FMEMOJson, {kAsteriscos + QuebraLinha()});
+            }
+            TEtalvorJsonPadrao::AtualizaPB(FProgresso, totalPartes, linha, nullptr, QString());
+            continue;
+        }
+
+        // The part under the month's claim: sent by nobody else meanwhile, its row and the key
+        // committed together after the court accepted it.
+        {
+            ReservaPacote reserva(Conexao(), empresa, Ano(), mes);
+            if (!reserva.Tomada()) {
+                LogOutraEstacao(parteNome);
+                break;
+            }
+            if (MesEncerrado()) {
+                LogJaEnviado();
+                break;
+            }
+            if (ParteEnviada(tabela)) {
+                Linhas(FMEMOLog, {QuebraLinha() + parteNome + Q(" já enviada por outra estação.")});
+                TEtalvorJsonPadrao::AtualizaPB(FProgresso, totalPartes, linha, nullptr, QString());
+                continue;
+            }
+            if (RecusaSeMudou(parte == 1 ? std::nullopt : reserva.Impressao())) {
+                reserva.Confirma();
+                break;
+            }
+            if (!b.EnviarDadosETALVOR(empresa, QString::number(FMes), mensagens)) {
+                QStringList log;
                 switch (ClassificaFalhaParte(mensagens)) {
                 case TFalhaParte::TempoResposta:
-                    Linhas(FMEMOLog, {QuebraLinha() + Q("Tempo limite de resposta atingido, tente enviar novamente")});
+                    log << QuebraLinha() + Q("Tempo limite de resposta atingido, tente enviar novamente");
                     break;
                 case TFalhaParte::Conexao:
-                    Linhas(FMEMOLog, {QuebraLinha() + Q("Erro de conexão ao tentar enviar ") + parteNome
-                                      + Q(", tente enviar novamente, o processo ira continuar de onde parou")});
+                    log << QuebraLinha() + Q("Erro de conexão ao tentar enviar ") + parteNome
+                               + Q(", tente enviar novamente, o processo ira continuar de onde parou");
                     break;
                 case TFalhaParte::Outra:
-                    Linhas(FMEMOLog, {QuebraLinha() + Q("Erro ao enviar Registros Contábeis ") + parteNome
-                                      + Q(", consulte o log de erros, e envie todas as partes novamente: ")});
-                    Linhas(FMEMOLog, mensagens);
+                    log << QuebraLinha() + Q("Erro ao enviar Registros Contábeis ") + parteNome
+                               + Q(", consulte o log de erros, e envie todas as partes novamente: ")
+                        << mensagens;
                     ApagaPartes();
                     break;
                 }
+                reserva.Confirma();
+                Linhas(FMEMOLog, log);
                 break;
-            } else if (b.FNaoEncerrou) {
-                Linhas(FMEMOLog, mensagens);
-                ApagaPartes();
-                LimpaChavePacote();
-                Linhas(FMEMOLog, {QuebraLinha()
-                                  + Q("Erro ao fazer o encerramento Contabil no e-Talvor, faça os ajustes e reenvie "
-                                      "as partes")});
-            } else {
-                Linhas(FMEMOLog, {QuebraLinha() + parteNome + Q(" Enviada com sucesso")});
-                Linhas(FMEMOLog, mensagens);
-                resultado = true;
             }
-            if (b.FTravaDiario)
-                dmRegistrosContabeis->TRAVA_DIARIO(QString::number(empresa), mes);
+            if (parte == 1)
+                reserva.GuardaImpressao(FImpressaoPartes);
+            reserva.Confirma();
         }
+        resultado = true;
+        // After the final part, committed, the closing call; a refused closing says so in the log
+        // instead of the part's success.
+        if (final && !b.FChaveContabil.isEmpty()
+            && EncerraPacote(b, mensagens, false) == TEncerramento::Recusado) {
+            TEtalvorJsonPadrao::AtualizaPB(FProgresso, totalPartes, linha, nullptr, QString());
+            continue;
+        }
+        Linhas(FMEMOLog, {QuebraLinha() + parteNome + Q(" Enviada com sucesso")});
+        Linhas(FMEMOLog, mensagens);
         TEtalvorJsonPadrao::AtualizaPB(FProgresso, totalPartes, linha, nullptr, QString());
     }
     extincao.Devolve();
     return resultado;
+}
+
+TEnviaRegistrosContabeis::TEncerramento TEnviaRegistrosContabeis::EncerraPacote(
+    TEtalvorJsonRegistrosContabeisParcial& b, QStringList& aMensagens, bool aSoEncerramento)
+{
+    const int empresa = Entidade();
+    const QString mes = MesTexto();
+    const QString parteNome = qryEnvioP->FieldByName(Q("parte_nome")).AsString();
+    ReservaPacote reserva(Conexao(), empresa, Ano(), mes);
+    if (!reserva.Tomada()) {
+        LogOutraEstacao(parteNome);
+        return TEncerramento::NaoFeito;
+    }
+    if (MesEncerrado()) {
+        LogJaEnviado();
+        return TEncerramento::NaoFeito;
+    }
+    if (aSoEncerramento) {
+        if (!TodasEnviadas())
+            return TEncerramento::NaoFeito;
+        if (RecusaSeMudou(reserva.Impressao())) {
+            reserva.Confirma();
+            return TEncerramento::NaoFeito;
+        }
+        if (reserva.Chave().isEmpty()) {
+            Linhas(FMEMOLog, {QuebraLinha() + Q("Chave do pacote de ") + CaptionMes(FMes)
+                              + Q(" não encontrada: o encerramento não foi feito.")});
+            return TEncerramento::NaoFeito;
+        }
+        // The month's counts, as the final part computes them.
+        Json::Value documento = Json::Value::object();
+        if (!b.ValidaDados(empresa, QString::number(FMes), aMensagens)
+            || !b.MontaJson(empresa, QString::number(FMes), aMensagens, documento)) {
+            Linhas(FMEMOLog, aMensagens);
+            return TEncerramento::NaoFeito;
+        }
+        b.FChaveContabil = reserva.Chave();
+    }
+    b.Encerra();
+    if (b.FNaoEncerrou) {
+        // The court's own words, and no receipt.
+        ApagaPartes();
+        LimpaChavePacote();
+        reserva.Confirma();
+        Linhas(FMEMOLog, aMensagens);
+        Linhas(FMEMOLog, {QuebraLinha()
+                          + Q("Erro ao fazer o encerramento Contabil no e-Talvor, faça os ajustes e reenvie as partes")});
+        return TEncerramento::Recusado;
+    }
+    // The receipt and the diary lock commit together.
+    if (b.FTravaDiario)
+        dmRegistrosContabeis->TRAVA_DIARIO(QString::number(empresa), mes);
+    reserva.Confirma();
+    if (aSoEncerramento) {
+        Linhas(FMEMOLog, {QuebraLinha() + Q("Encerramento do pacote de ") + CaptionMes(FMes) + Q(" enviado com sucesso")});
+        Linhas(FMEMOLog, aMensagens);
+    }
+    return TEncerramento::Encerrado;
 }
 
 bool TEnviaRegistrosContabeis::CancelaRegistros()

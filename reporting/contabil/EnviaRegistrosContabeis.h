@@ -10,7 +10,16 @@
 //   - resumes an interrupted package at the first part not yet sent: a time-out or a connection
 //     error leaves the ledger as it was (the part is sent again, never marked without a receipt);
 //     any other error deletes the month's part rows (the next run starts at part 1); a refused
-//     closing deletes them and clears the package key;
+//     closing deletes them and clears the package key; a run that finds every part sent and the
+//     month not closed makes the closing call under the key the ledger holds;
+//   - claims the month before each step (a part, the closing): a transaction that locks the month's
+//     key row "CHAVE_CONTABIL" and writes the step's rows (the part row and the key; the month's
+//     receipt and the diary lock), committed per step, the closing only after the final part's row
+//     was committed. A month another station is sending is left to it with a log line. The key row
+//     also keeps, in RETORNO_IDREMESSA, a fingerprint of the month's entries taken with part 1: the
+//     parts are the same SEQUENCIA ranges under the same numbers in every run, and a resume after
+//     the month's entries changed is refused (the parts and the key are discarded: all of them are
+//     sent again);
 //   - cancels a sent package with a justification (CancelaRegistros); an accepted cancellation
 //     also deletes the month's part rows and clears the package key, so the month can be sent again;
 //   - in only-JSON mode builds and shows the documents and sends nothing.
@@ -36,6 +45,7 @@ class TCadCli;
 class TFluxoZOMP;
 class TdmeTalvor;
 class TdmRegistrosContabeis;
+class TEtalvorJsonRegistrosContabeisParcial;
 
 // Entries per part of the package.
 inline constexpr int kLancamentosPorParte = 5000;
@@ -159,6 +169,23 @@ private:
     void ApagaPartes();
     void LimpaChavePacote();
     bool Existe(const QString& sql, const ParamList& params);
+    // The month's entries in SEQUENCIA order and their fingerprint.
+    std::vector<Row> LancamentosDoMes();
+    static qint32 ImpressaoDe(const std::vector<Row>& aLancamentos);
+    // The closing of the month under a claim of its own (the final part's builder with its counts);
+    // aSoEncerramento: every part was sent by an earlier run, the key is the ledger's.
+    enum class TEncerramento { Encerrado, Recusado, NaoFeito };
+    TEncerramento EncerraPacote(TEtalvorJsonRegistrosContabeisParcial& b, QStringList& aMensagens,
+                                bool aSoEncerramento);
+    // Under a claim: the month closed, a part sent, every part of the list sent.
+    bool MesEncerrado();
+    bool ParteEnviada(const QString& aTabela);
+    bool TodasEnviadas();
+    // The month's entries are no longer the ones its parts were cut from (aGuardada: the key row's
+    // fingerprint); the parts and the key are discarded and the log says to send every part again.
+    bool RecusaSeMudou(const std::optional<qint32>& aGuardada);
+    void LogOutraEstacao(const QString& aParteNome);
+    void LogJaEnviado();
     // The debts or the bank accounts marked for the entity; nothing when none was marked.
     std::optional<bool> EnviaRegistrosAux(bool aContas);
 
@@ -174,5 +201,7 @@ private:
     QString FEmpresaEncontrada; // entity of the last successful look-up
     int FEmpresaPartes = -1;    // entity and month the parts list was built for
     int FMesPartes = 0;
+    qint32 FImpressaoPartes = 0; // fingerprint of the entries the parts list was cut from
+    bool FOutraEstacao = false; // the run left the month to another station
     bool FRecusaTique = false;  // the send tab's tick was refused
 };

@@ -131,19 +131,30 @@ bool TEtalvorJsonRegistrosContabeisParcial::MontaJsonFinalizacao(Json::Value& aJ
     return true;
 }
 
+namespace {
+TChaveProtocolo chaveDaParte(const QString& nome, const QString& chave, const QString& periodo)
+{
+    TChaveProtocolo c;
+    c.Tabela = nome;
+    c.Chave = chave;
+    c.Tipo1 = periodo.left(4);
+    c.Tipo2 = periodo.right(2);
+    return c;
+}
+} // namespace
+
 void TEtalvorJsonRegistrosContabeisParcial::GravaProtocolo()
 {
     FNaoEncerrou = false;
     FTravaDiario = false;
-    const QString ano = FPeriodo.left(4);
-    const QString mes = FPeriodo.right(2);
+    GravaParte();
+    if (FEncerraAposParte && !FChaveContabil.isEmpty() && FFinal)
+        Encerra();
+}
 
-    TChaveProtocolo chaveParte;
-    chaveParte.Tabela = FNome;
-    chaveParte.Chave = FChave;
-    chaveParte.Tipo1 = ano;
-    chaveParte.Tipo2 = mes;
-    TRegistroProtocolo parte(*Conexao(), chaveParte);
+void TEtalvorJsonRegistrosContabeisParcial::GravaParte()
+{
+    TRegistroProtocolo parte(*Conexao(), chaveDaParte(FNome, FChave, FPeriodo));
     if (parte.Novo()) {
         // A part row carries no date, time, user or receipt.
         parte.Define(Q("DATA"), QVariant());
@@ -153,9 +164,14 @@ void TEtalvorJsonRegistrosContabeisParcial::GravaProtocolo()
     parte.Define(Q("CANCELA"), kMarcaNao);
     parte.Define(Q("ENVIOU"), kMarcaFeito);
     parte.Aplica();
+}
 
-    if (FChaveContabil.isEmpty() || !FFinal)
-        return;
+void TEtalvorJsonRegistrosContabeisParcial::Encerra()
+{
+    FNaoEncerrou = false;
+    FTravaDiario = false;
+    const QString ano = FPeriodo.left(4);
+    const QString mes = FPeriodo.right(2);
     QStringList semLista;
     QStringList& mensagens = FMensagensRetorno ? *FMensagensRetorno : semLista;
     if (FinalizaEnvioContabil(LQtdContas, LQtdDividas, LQtdDividas, LQtdLancamentos, LQtdAplicacoes,
@@ -175,7 +191,8 @@ void TEtalvorJsonRegistrosContabeisParcial::GravaProtocolo()
         linha.Aplica();
         FTravaDiario = true;
     } else {
-        TRegistroProtocolo parteSemChave(*Conexao(), chaveParte, TRegistroProtocolo::SeFaltar::Nada);
+        TRegistroProtocolo parteSemChave(*Conexao(), chaveDaParte(FNome, FChave, FPeriodo),
+                                         TRegistroProtocolo::SeFaltar::Nada);
         if (parteSemChave.Existe()) {
             parteSemChave.Define(Q("RETORNO_CHAVEPACOTE"), QVariant());
             parteSemChave.Aplica();

@@ -46,6 +46,9 @@ public:
     QString FPeriodo;              // "YYYYMM"
     QStringList* FMensagensRetorno = nullptr; // the run's message list; the closing call reports into it
     QString aChavePacote;          // key shown in the closing preview (left empty by the sender)
+    // GravaProtocolo closes the package after the final part. False: the sender records the part
+    // first and then calls Encerra itself (the part row is then committed before the closing call).
+    bool FEncerraAposParte = true;
 
     // ---- Filled while building --------------------------------------------------------------------
     QString LFiltraIE;             // closing entries left out (" AND ... IE < 30") or ""
@@ -70,6 +73,12 @@ public:
     // After an accepted post: the part's row; after the final part, the closing call and the month's
     // row (or, when the call fails, FNaoEncerrou).
     void GravaProtocolo() override;
+    // The part's row: ENVIOU "S", no date, time, user or receipt.
+    void GravaParte();
+    // The closing call under FChaveContabil with the month's counts (a MontaJson of the final part
+    // computed them) and, when it succeeds, the month's row with the closing receipt (FTravaDiario);
+    // when it fails, FNaoEncerrou, the reasons in FMensagensRetorno and no receipt.
+    void Encerra();
     // Always True: every check happens while the document is built.
     bool ValidaDados(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno) override;
     // The arrays belong to the document being built; the builder keeps no reference to drop.

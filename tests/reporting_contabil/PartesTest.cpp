@@ -4,6 +4,7 @@
 // run on a worker thread with its own attachment, stopped between parts.
 #include "tests/reporting_contabil/ControleContabil.h"
 
+#include <limits>
 #include <thread>
 
 using namespace contabil_teste;
@@ -356,6 +357,139 @@ TEST_P(PartesTest, ARunOnAWorkerThreadWithItsOwnAttachmentStopsBetweenPartsAndRe
     ASSERT_EQ(a.Partes().size(), 2);
     EXPECT_EQ(AmbienteControle::Lancamentos(a.Partes()[1]), 1);
     EXPECT_EQ(a.amb.Valor(Q("SELECT ENVIOU FROM TCE_PROTOCOLO WHERE TABELA = 'CONTABIL'")), Q("S"));
+}
+
+// The ledger as a run leaves it when it dies after recording the final part: every part sent, the
+// open package's key, the month ticked and not closed.
+void PacoteSemEncerramento(AmbienteControle& a, const QString& chave)
+{
+    a.amb.court.abrirPacote(kCodigoUg, Q("202503"), chave);
+    a.amb.Executa(Q("UPDATE CONDIA_TCE SET SEQ_SAGRES = SEQUENCIA WHERE SEQUENCIA >= 100000"));
+    for (const char* tabela : {"CHAVE_CONTABIL", "CONTABIL_PARTE_1", "CONTABIL_PARTE_2"})
+        a.amb.cnx->execute(Q("INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, ENVIOU, "
+                             "CANCELA, RETORNO_CHAVEPACOTE) VALUES (-1, :T, '1', '2025', '03', 1, :E, 'N', :K)"),
+                           {{Q("T"), QString::fromLatin1(tabela)},
+                            {Q("E"), QString::fromLatin1(tabela) == u"CHAVE_CONTABIL" ? QVariant() : QVariant(Q("S"))},
+                            {Q("K"), QString::fromLatin1(tabela) == u"CHAVE_CONTABIL" ? QVariant(chave) : QVariant()}});
+}
+
+TEST_P(PartesTest, EveryPartSentAndTheMonthNotClosedIsClosedUnderTheKeyTheLedgerHolds)
+{
+    AmbienteControle a(GetParam());
+    a.amb.GeraMes(2025, 3, 5001, 100000);
+    PacoteSemEncerramento(a, Q("pac-aberto-1"));
+    ASSERT_TRUE(a.Envia(*a.c, 3)) << a.log.Text().toStdString() << a.mensagens.textos.join(u'|').toStdString();
+
+    // No part again; the closing call under the ledger's key with the month's counts.
+    EXPECT_TRUE(a.Partes().isEmpty());
+    const QList<CourtRequest> fechamento = a.amb.court.requestsTo(CaminhoPacote(2025, Q("finalizarEnvio")));
+    ASSERT_EQ(fechamento.size(), 1);
+    const QJsonObject corpo = QJsonDocument::fromJson(fechamento[0].body).object();
+    EXPECT_EQ(corpo.value(Q("chavePacote")).toString(), Q("pac-aberto-1"));
+    EXPECT_EQ(corpo.value(Q("quantidadeLancamentoContabilPU")).toInt(), 5001);
+    EXPECT_EQ(a.amb.Valor(Q("SELECT ENVIOU || '|' || RETORNO_REGINF FROM TCE_PROTOCOLO WHERE TABELA = 'CONTABIL'")),
+              Q("S|") + a.amb.court.registros().last().codigoRegistroInformacao);
+    EXPECT_EQ(a.amb.Valor(Q("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 1")), Q("31/03/2025"));
+    EXPECT_TRUE(a.log.Contem(Q("Encerramento do pacote de 03 Março enviado com sucesso"))) << a.log.Text().toStdString();
+    EXPECT_EQ(a.c->qryEnvio->FieldByName(Q("VISUALIZAR")).AsString(), Q("Sim"));
+}
+
+TEST_P(PartesTest, AClosingTheCourtAlreadyMadeIsRecordedAsItsRefusalWithoutAReceipt)
+{
+    AmbienteControle a(GetParam());
+    a.amb.GeraMes(2025, 3, 5001, 100000);
+    PacoteSemEncerramento(a, Q("pac-fechado-1"));
+    a.amb.court.answerPath(CaminhoPacote(2025, Q("finalizarEnvio")),
+                           CourtAnswer::json(400, R"({"mensagem":"Chave de pacote inválida ou pacote finalizado."})"));
+    EXPECT_FALSE(a.Envia(*a.c, 3));
+    EXPECT_TRUE(a.log.Contem(kEncerramentoRecusado)) << a.log.Text().toStdString();
+    EXPECT_TRUE(a.log.Text().contains(Q("pacote finalizado.")));
+    EXPECT_EQ(a.amb.Valor(Q("SELECT ENVIOU || '|' || COALESCE(RETORNO_REGINF, '') FROM TCE_PROTOCOLO "
+                            "WHERE TABELA = 'CONTABIL'")),
+              Q("X|"));
+    EXPECT_TRUE(a.LinhasPartes().empty());
+    EXPECT_EQ(a.ChaveGuardada(), QString());
+    EXPECT_EQ(a.amb.Valor(Q("SELECT COALESCE(TRAVADIARIO, '') FROM TABEMPRESA WHERE EMPRESA = 1")), QString());
+}
+
+TEST_P(PartesTest, AResumeAfterTheMonthsEntriesChangedIsRefusedAndEveryPartGoesAgain)
+{
+    AmbienteControle a(GetParam());
+    a.amb.GeraMes(2025, 3, 10001, 100000);
+    a.log.aoAdicionar = [&a](const QString& l) {
+        if (l == Q("Parte(1) Enviada com sucesso"))
+            a.c->PedeParada();
+    };
+    ASSERT_TRUE(a.Envia(*a.c, 3));
+    a.log.aoAdicionar = {};
+    ASSERT_EQ(a.Partes().size(), 1);
+    const QString chave = a.ChaveGuardada();
+
+    // Resumed by a run of its own (the screen closed meanwhile): the same range under the same
+    // number.
+    auto retomada = a.NovoControle();
+    a.log.aoAdicionar = [&retomada](const QString& l) {
+        if (l == Q("Parte(2) Enviada com sucesso"))
+            retomada->PedeParada();
+    };
+    ASSERT_TRUE(a.Envia(*retomada, 3)) << a.log.Text().toStdString();
+    a.log.aoAdicionar = {};
+    ASSERT_EQ(a.Partes().size(), 2);
+    EXPECT_EQ(a.Partes()[1].param(Q("chavePacote")), chave);
+    int primeira = std::numeric_limits<int>::max();
+    for (const QJsonValue& l :
+         QJsonDocument::fromJson(a.Partes()[1].body).array().at(0).toObject().value(Q("lancamentosContabeis")).toArray())
+        primeira = std::min(primeira, l.toObject().value(Q("numeroSequencial")).toInt());
+    EXPECT_EQ(primeira, 105000);
+    EXPECT_EQ(AmbienteControle::Lancamentos(a.Partes()[1]), 5000);
+
+    // An entry of the month goes: the parts sent no longer match the entries. The resume sends
+    // nothing and discards the parts and the key.
+    a.amb.Executa(Q("DELETE FROM CONDIA_TCE WHERE SEQUENCIA = 100002"));
+    auto mudou = a.NovoControle();
+    EXPECT_FALSE(a.Envia(*mudou, 3));
+    EXPECT_TRUE(a.log.Contem(Q("Os lançamentos de 03 Março foram alterados depois do início do envio do pacote: o envio "
+                               "das partes foi cancelado, envie todas as partes novamente.")))
+        << a.log.Text().toStdString();
+    EXPECT_EQ(a.Partes().size(), 2);
+    EXPECT_TRUE(a.LinhasPartes().empty());
+    EXPECT_EQ(a.ChaveGuardada(), QString());
+
+    // The next run sends every part of the month as it is now (10000 entries: two parts), and
+    // closes it.
+    ASSERT_TRUE(a.Envia(*mudou, 3)) << a.log.Text().toStdString();
+    const QList<CourtRequest> novas = a.Partes().mid(2);
+    ASSERT_EQ(novas.size(), 2);
+    EXPECT_EQ(AmbienteControle::Lancamentos(novas[0]), 5000);
+    EXPECT_EQ(AmbienteControle::Lancamentos(novas[1]), 5000);
+    EXPECT_EQ(a.amb.Valor(Q("SELECT ENVIOU FROM TCE_PROTOCOLO WHERE TABELA = 'CONTABIL'")), Q("S"));
+}
+
+TEST_P(PartesTest, AMonthAnotherStationIsSendingIsLeftToItWithALogLine)
+{
+    AmbienteControle a(GetParam());
+    a.amb.GeraMes(2025, 3, 5001, 100000);
+    a.amb.Executa(Q("UPDATE CONDIA_TCE SET SEQ_SAGRES = SEQUENCIA WHERE SEQUENCIA >= 100000"));
+    a.amb.Executa(Q("INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA) "
+                    "VALUES (-1, 'CHAVE_CONTABIL', '1', '2025', '03', 1)"));
+    // The other station holds the month's claim while it posts a part, longer than a claim waits.
+    auto outra = a.amb.db.connect();
+    outra->startTransaction();
+    outra->selectOne(Q("SELECT PK_TCE_PROTOCOLO FROM TCE_PROTOCOLO WHERE TABELA = 'CHAVE_CONTABIL' WITH LOCK"));
+    a.Escolhe(*a.c, 3);
+    a.Marca(*a.c->qryEnvio);
+    bool resultado = true;
+    std::thread envio([&] { resultado = a.c->EnviaRegistros(TEnviaRegistrosContabeis::tsEnvia); });
+    envio.join();
+    outra->commit();
+
+    EXPECT_FALSE(resultado);
+    EXPECT_TRUE(a.Partes().isEmpty());
+    EXPECT_TRUE(a.log.Contem(Q("Registros Contábeis de 03 Março em envio por outra estação: Parte(1) não foi enviada por "
+                               "este envio.")))
+        << a.log.Text().toStdString();
+    EXPECT_FALSE(a.mensagens.textos.contains(Q("Os Registros não foram enviados corretamente!")));
+    EXPECT_TRUE(a.LinhasPartes().empty());
 }
 
 TEST(ClassificaFalhaParte, TheTextsOfTheMessagesDecide)

@@ -295,5 +295,79 @@ TEST_P(SituacaoRegistrosTest, WithoutSupportAccessTheSupportControlsStayHidden)
     EXPECT_EQ(mensagem, Q("Informe a Entidade!"));
 }
 
+TEST_P(SituacaoRegistrosTest, NoRepairTouchesTheRowsOfAnAccountingPackage)
+{
+    // March's package open (its parts sent hold no receipt by design, the key, the month ticked),
+    // January's closed; beside them rows the repairs do change.
+    for (const char* sql : {
+             "INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, DATA, HORA, "
+             "RETORNO_CHAVEPACOTE, RETORNO_IDREMESSA) VALUES (-1, 'CHAVE_CONTABIL', '1', '2025', '03', 1, "
+             "'2025-04-02', '10:00:00', 'pac-marco', 123456)",
+             "INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, ENVIOU, CANCELA) "
+             "VALUES (-1, 'CONTABIL_PARTE_1', '1', '2025', '03', 1, 'S', 'N')",
+             "INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, ENVIOU, CANCELA) "
+             "VALUES (-1, 'CONTABIL_PARTE_2', '1', '2025', '03', 1, 'S', 'S')",
+             "INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, ENVIOU, CANCELA) "
+             "VALUES (-1, 'CONTABIL', '1', '2025', '03', 1, 'X', 'N')",
+             "INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, RETORNO_CHAVEPACOTE) "
+             "VALUES (-1, 'CHAVE_CONTABIL', '1', '2025', '01', NULL, 'pac-janeiro')",
+             "INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, ENVIOU, CANCELA) "
+             "VALUES (-1, 'CONTABIL_PARTE_1', '1', '2025', '01', NULL, 'S', 'N')",
+             "INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, ENVIOU, CANCELA, "
+             "RETORNO_REGINF) VALUES (-1, 'CONTABIL', '1', '2025', '01', 1, 'S', 'N', 'R-JAN')",
+         })
+        t.cnx().execute(QString::fromUtf8(sql));
+    const qint64 semRecibo = Protocolo(Q("CADLIC"), 99, Q("PPUB"), QString(), Q("S"));
+    const auto pacote = [this] {
+        QStringList linhas;
+        for (const Row& r : t.cnx().selectAll(Q("SELECT * FROM TCE_PROTOCOLO WHERE TABELA LIKE 'CONTA%' OR "
+                                                "TABELA = 'CHAVE_CONTABIL' ORDER BY PK_TCE_PROTOCOLO"))) {
+            QStringList valores;
+            for (const QVariant& v : r.values)
+                valores << (v.isNull() ? Q("<nulo>") : dbvalue::toString(v));
+            linhas << valores.join(u'|');
+        }
+        return linhas;
+    };
+    const QStringList antes = pacote();
+    ASSERT_EQ(antes.size(), 7);
+
+    TfrmSituacaoRegistros f;
+    f.show();
+    ProcessaEventos();
+    f.edtEntidade->setText(Q("1"));
+    Respostas r([](const QString& texto) {
+        return texto.startsWith(Q("Deseja")) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    // "&Confirmar" of every kind of both services (the payment kinds run the fixed repairs and the
+    // payment sequences too), then "Verifica Generators".
+    for (const QString& servico : {Q("Atos Jurídicos"), Q("Execução")}) {
+        f.cbServico->setCurrentText(servico);
+        QStringList subs;
+        for (int i = 0; i < f.cbSubServico->count(); ++i)
+            subs << f.cbSubServico->itemText(i);
+        for (const QString& sub : subs) {
+            SCOPED_TRACE(sub.toStdString());
+            f.cbSubServico->setCurrentText(sub);
+            const qsizetype salvas = r.textos.count(Q("Alterações salvas com sucesso!"));
+            f.BtnOkClick();
+            ASSERT_TRUE(EsperaAte(
+                [&] { return r.textos.count(Q("Alterações salvas com sucesso!")) > salvas && !f.Executando(); }, 60000))
+                << r.textos.join(u'|').toStdString();
+        }
+    }
+    f.btnGen->click();
+    // The settings screen's own loads of the comparison, confirmed as it confirms them.
+    TdmConfiguracoes& m = f.Configuracoes();
+    for (int tipo = 1; tipo <= 13; ++tipo) {
+        m.CarregaInf(tipo, Q("1"), TdmConfiguracoes::VarianteComparacao::TelaConfiguracoes);
+        m.GravaAcertos(m.AcertosDaComparacao());
+    }
+    m.ValidaRegistros(QString());
+
+    EXPECT_EQ(pacote(), antes);
+    EXPECT_EQ(Ledger(semRecibo), QString()) << "the repairs did run: a row sent without receipt went";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modos, SituacaoRegistrosTest, ::testing::ValuesIn(TestDatabase::modes()),
                          [](const auto& i) { return DbModeName(i.param); });

@@ -149,6 +149,15 @@ struct LoopbackDouble::Impl {
     int serviceDelayMs = 0;
     QList<CourtRequest> requests;
     std::function<void(const QString&)> logger;
+
+    struct Hold {
+        QString path;
+        int remaining = 0;          // requests to the path still to pass; 0: not armed
+        bool afterService = false;
+        bool held = false;          // a request is held now
+        bool released = false;
+    } hold;
+    std::condition_variable holdReached;
 };
 
 LoopbackDouble::LoopbackDouble(Mode mode, const QString& nome) : d(std::make_unique<Impl>())
@@ -170,11 +179,22 @@ std::mutex& LoopbackDouble::mutex() const
 void LoopbackDouble::handle(const httplib::Request& req, httplib::Response& res)
 {
     CourtAnswer a;
+    bool held = false;
     {
         std::lock_guard lock(d->mutex);
         CourtRequest r = record(req);
         d->requests.append(r);
-        if (!d->next.empty()) {
+        if (d->hold.remaining > 0 && r.path == d->hold.path && --d->hold.remaining == 0) {
+            held = true;
+            d->hold.held = true;
+            d->hold.released = false;
+            // Held before the service: the service never sees the request.
+            if (d->hold.afterService)
+                a = service(r);
+            else
+                a.drop = true;
+            d->holdReached.notify_all();
+        } else if (!d->next.empty()) {
             a = d->next.front();
             d->next.pop_front();
         } else if (const auto it = d->byPath.find(r.path); it != d->byPath.end()) {
@@ -185,6 +205,11 @@ void LoopbackDouble::handle(const httplib::Request& req, httplib::Response& res)
         }
         if (d->logger)
             d->logger(QStringLiteral("%1 %2 -> %3").arg(r.method, r.path).arg(a.status)); // no query: it carries tokens
+    }
+    if (held) {
+        std::unique_lock lock(d->mutex);
+        d->stopping.wait(lock, [this] { return d->stopRequested || d->hold.released; });
+        d->hold.held = false;
     }
     if (a.delayMs > 0) {
         std::unique_lock lock(d->mutex);
@@ -291,6 +316,31 @@ void LoopbackDouble::answerPath(const QString& path, const CourtAnswer& answer)
 {
     std::lock_guard lock(d->mutex);
     d->byPath[path] = answer;
+}
+
+void LoopbackDouble::holdAt(const QString& path, int nth, bool afterService)
+{
+    std::lock_guard lock(d->mutex);
+    d->hold.path = path;
+    d->hold.remaining = std::max(nth, 0);
+    d->hold.afterService = afterService;
+    d->hold.released = false;
+}
+
+bool LoopbackDouble::waitHeld(int timeoutMs)
+{
+    std::unique_lock lock(d->mutex);
+    return d->holdReached.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return d->hold.held; });
+}
+
+void LoopbackDouble::releaseHold()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->hold.remaining = 0;
+        d->hold.released = true;
+    }
+    d->stopping.notify_all();
 }
 
 void LoopbackDouble::clearAnswers()

@@ -83,6 +83,14 @@ public:
     void clearAnswers();
     // The service's own answers wait this long (a slow service); 0: at once.
     void setServiceDelay(int ms);
+    // Holds the nth request to path from now on (1: the next one) until releaseHold() or stop():
+    // with afterService the service has taken it (a court registered it) and only its answer waits;
+    // otherwise the service never sees it and the connection is dropped when released. A test ends
+    // the client meanwhile (a lost answer, a request that never arrived).
+    void holdAt(const QString& path, int nth, bool afterService);
+    // Waits until a request is held; false after timeoutMs.
+    bool waitHeld(int timeoutMs);
+    void releaseHold();
 
     QList<CourtRequest> requests() const;
     QList<CourtRequest> requestsTo(const QString& path) const;

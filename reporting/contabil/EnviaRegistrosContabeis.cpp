@@ -410,6 +410,7 @@ bool TEnviaRegistrosContabeis::EnviaRegistros(int aAba)
     if (FMEMOLog)
         FMEMOLog->Clear();
     FParar.store(false);
+    FResultado = {};
     bool resultado = false;
     {
         const Aguarde aguarde(FAguarde, Q("Aguarde...."));
@@ -429,7 +430,10 @@ bool TEnviaRegistrosContabeis::EnviaRegistros(int aAba)
             return false;
         }
         if (!resultado && !FckApenasJson)
-            Mensagem(Q("Os Registros não foram enviados corretamente!"), TTipoMensagem::Aviso);
+            Mensagem(FResultado.Final(Q("Os Registros não foram enviados corretamente!"), aAba == tsCancela),
+                     TTipoMensagem::Aviso);
+        else if (FResultado.Incertos > 0)
+            Mensagem(FResultado.Aviso(aAba == tsCancela), TTipoMensagem::Aviso);
     }
     qryEnvio->Close();
     qryEnvio->Open();
@@ -637,6 +641,10 @@ bool TEnviaRegistrosContabeis::EnviaPartes()
                     Linhas(FMEMOJson, {kAsteriscos + QuebraLinha()});
                 }
             } else if (!b.EnviarDadosETALVOR(empresa, QString::number(FMes), mensagens)) {
+                RegistraRespostaPerdida(b);
+                // These two lines leave out the messages, which say that the court may hold the part.
+                if (b.RespostaPerdida() && ClassificaFalhaParte(mensagens) != TFalhaParte::Outra)
+                    Linhas(FMEMOLog, {QuebraLinha() + LinhaRespostaPerdida(TOperacaoEnvio::Envio)});
                 switch (ClassificaFalhaParte(mensagens)) {
                 case TFalhaParte::TempoResposta:
                     Linhas(FMEMOLog, {QuebraLinha() + Q("Tempo limite de resposta atingido, tente enviar novamente")});
@@ -654,6 +662,7 @@ bool TEnviaRegistrosContabeis::EnviaPartes()
                 }
                 break;
             } else if (b.FNaoEncerrou) {
+                RegistraRespostaPerdida(b);
                 Linhas(FMEMOLog, mensagens);
                 ApagaPartes();
                 LimpaChavePacote();
@@ -672,6 +681,12 @@ bool TEnviaRegistrosContabeis::EnviaPartes()
     }
     extincao.Devolve();
     return resultado;
+}
+
+void TEnviaRegistrosContabeis::RegistraRespostaPerdida(const TEtalvorJsonPadrao& b)
+{
+    if (b.RespostaPerdida())
+        FResultado.Registra(false, true);
 }
 
 bool TEnviaRegistrosContabeis::CancelaRegistros()
@@ -721,6 +736,7 @@ bool TEnviaRegistrosContabeis::CancelaRegistros()
             Linhas(FMEMOLog, {kAsteriscos});
             resultado = true;
         } else {
+            RegistraRespostaPerdida(b);
             Linhas(FMEMOLog,
                    {kAsteriscos, QuebraLinha() + Q("Erro ao cancelar o envio do Registro Contabil: "), QuebraLinha()});
             Linhas(FMEMOLog, mensagens);
@@ -838,6 +854,7 @@ std::optional<bool> TEnviaRegistrosContabeis::EnviaRegistrosAux(bool aContas)
             Linhas(FMEMOLog, {QuebraLinha() + kAsteriscos});
         } else {
             falhou = true;
+            RegistraRespostaPerdida(*b);
             Linhas(FMEMOLog, {aContas ? Q("Erro ao enviar Conta ") + nome + Q(" :  ") : Q("Erro ao enviar divida: ")});
             Linhas(FMEMOLog, mensagens);
         }

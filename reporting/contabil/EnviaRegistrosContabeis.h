@@ -21,6 +21,7 @@
 #include "data/Interposers.h"
 #include "platform/db/MemDataSet.h"
 #include "reporting/core/Progresso.h"
+#include "reporting/core/RespostaPerdida.h"
 #include "reporting/core/Tela.h"
 
 #include <QString>
@@ -36,6 +37,7 @@ class TCadCli;
 class TFluxoZOMP;
 class TdmeTalvor;
 class TdmRegistrosContabeis;
+class TEtalvorJsonPadrao;
 
 // Entries per part of the package.
 inline constexpr int kLancamentosPorParte = 5000;
@@ -175,4 +177,8 @@ private:
     int FEmpresaPartes = -1;    // entity and month the parts list was built for
     int FMesPartes = 0;
     bool FRecusaTique = false;  // the send tab's tick was refused
+    // Documents of the run going on (parts, closing call, cancellation, aux records) that went out
+    // with their answer lost: the court may hold them.
+    TResultadoExecucao FResultado;
+    void RegistraRespostaPerdida(const TEtalvorJsonPadrao& b);
 };

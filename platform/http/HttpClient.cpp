@@ -375,6 +375,16 @@ HttpResponse sendOnce(const HttpRequest& request)
         response.effectiveUrl = QString::fromUtf8(effective);
     long osErrno = 0;
     curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+    // The head went out (its size counts from the first byte written) and so did the whole body,
+    // when the method carries one.
+    long headSent = 0;
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &headSent);
+    curl_off_t bodySent = 0;
+    curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &bodySent);
+    curl_off_t bodySize = -1;
+    curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &bodySize);
+    const bool noBody = request.formParts.isEmpty() && (method == "GET" || method == "HEAD");
+    response.requestSent = headSent > 0 && (noBody || (bodySize >= 0 ? bodySent >= bodySize : bodySent > 0));
     curl_multi_remove_handle(multi.get(), h);
 
     if (readTimedOut)

@@ -65,8 +65,15 @@ struct HttpResponse {
     HttpHeaders headers;      // of the last response, in order
     QByteArray body;
     QString effectiveUrl;     // URL of the last response
+    // The whole request (head and body) went out on the last exchange: the server may have acted on
+    // it even when no answer came back.
+    bool requestSent = false;
 
     bool failed() const { return error != HttpError::None; }
+    // The request went out and its answer was lost (a read time-out, the connection reset or closed
+    // before the answer was complete): whether the server acted on it cannot be known. A failure
+    // before sending (name lookup, connect, TLS handshake) is not one.
+    bool answerLost() const { return failed() && requestSent; }
     // First header of that name (case-insensitive); empty when absent.
     QByteArray header(const QByteArray& name) const;
 };

@@ -173,6 +173,7 @@ void TDmAtosJuridicos::EnviaLoop(const TMembroEnvio& m)
     } fim{*this};
     LMensagensRetorno.clear();
     FErro = 0;
+    FResultado = {};
 
     TFDQuery& q = AbreMarcados(m.consulta, Q("ENVIAR"));
     SemRolagem semRolagem(q);
@@ -232,7 +233,14 @@ void TDmAtosJuridicos::EnviaLoop(const TMembroEnvio& m)
             q.Next();
         }
     }
-    AtualizaBarra(linhas, linhas, FErro == 0 ? m.todosEnviados : m.algunsFalharam);
+    AtualizaBarra(linhas, linhas, FErro == 0 ? m.todosEnviados : FResultado.Final(m.algunsFalharam));
+    AvisaRespostasPerdidas(false);
+}
+
+void TDmAtosJuridicos::AvisaRespostasPerdidas(bool aCancelamento)
+{
+    if (FResultado.Incertos > 0)
+        Mensagem(FResultado.Aviso(aCancelamento), TTipoMensagem::Aviso);
 }
 
 void TDmAtosJuridicos::EnviaRegistro(const TMembroEnvio& m, TEtalvorJsonPadrao& b, DataSet& d)
@@ -251,6 +259,7 @@ void TDmAtosJuridicos::EnviaRegistro(const TMembroEnvio& m, TEtalvorJsonPadrao& 
     if (!b.EnviarDadosETALVOR(EmpresaInt(), filtro, LMensagensRetorno, LToken)) {
         Escreve(FMEMOLog, {separador(), PreencheAtos(m.falha, d), kCR + TextoLista(LMensagensRetorno), separador()});
         FErro = 1;
+        FResultado.Registra(false, b.RespostaPerdida());
         return;
     }
     QStringList linhas{separador(), PreencheAtos(m.sucesso, d)};
@@ -284,6 +293,7 @@ void TDmAtosJuridicos::CancelaLoop(const TMembroCancela& m)
         }
     } fim{*this};
     LMensagensRetorno.clear();
+    FResultado = {};
 
     TFDQuery& q = AbreMarcados(m.consulta, Q("CANCELAR"));
     SemRolagem semRolagem(q);
@@ -332,7 +342,10 @@ void TDmAtosJuridicos::CancelaLoop(const TMembroCancela& m)
         }
         const bool ok = b.EnviarDadosETALVOR(EmpresaInt(), chave, LMensagensRetorno, QString());
         Escreve(FMEMOLog, {separador(), ok ? m.sucesso : m.falha, kCR + TextoLista(LMensagensRetorno), separador()});
+        FResultado.Registra(ok, b.RespostaPerdida());
     }
+    // These runs end without a message, unless a cancellation went out and its answer was lost.
+    AvisaRespostasPerdidas(true);
 }
 
 // ---------------------------------------------------------------------------------------------

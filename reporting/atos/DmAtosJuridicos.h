@@ -24,6 +24,7 @@
 //     dm.EnviaInformacoes();
 #include "platform/db/MemDataSet.h"
 #include "reporting/core/Progresso.h"
+#include "reporting/core/RespostaPerdida.h"
 #include "reporting/core/SessaoControlador.h"
 #include "reporting/core/Tela.h"
 
@@ -187,6 +188,9 @@ private:
     // Run state: the message list and the builder of the run going on.
     QStringList LMensagensRetorno;
     int FErro = 0;
+    TResultadoExecucao FResultado; // the run's failed records and those whose answer was lost
+    // The closing of a run whose answers were lost: a warning dialog (the closing bar says it too).
+    void AvisaRespostasPerdidas(bool aCancelamento);
     std::unique_ptr<TEtalvorJsonPadrao> FBuilder;
     std::unique_ptr<TEtalvorJsonCancelaEnvio> _JsonCancela;
 };

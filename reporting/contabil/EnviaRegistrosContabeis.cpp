@@ -572,6 +572,7 @@ bool TEnviaRegistrosContabeis::EnviaRegistros(int aAba)
         FMEMOLog->Clear();
     FParar.store(false);
     FOutraEstacao = false;
+    FResultado = {};
     bool resultado = false;
     {
         const Aguarde aguarde(FAguarde, Q("Aguarde...."));
@@ -592,7 +593,10 @@ bool TEnviaRegistrosContabeis::EnviaRegistros(int aAba)
         }
         // A month left to the station sending it is no failure: the log says so.
         if (!resultado && !FckApenasJson && !FOutraEstacao)
-            Mensagem(Q("Os Registros não foram enviados corretamente!"), TTipoMensagem::Aviso);
+            Mensagem(FResultado.Final(Q("Os Registros não foram enviados corretamente!"), aAba == tsCancela),
+                     TTipoMensagem::Aviso);
+        else if (FResultado.Incertos > 0)
+            Mensagem(FResultado.Aviso(aAba == tsCancela), TTipoMensagem::Aviso);
     }
     qryEnvio->Close();
     qryEnvio->Open();
@@ -844,6 +848,10 @@ bool TEnviaRegistrosContabeis::EnviaPartes()
             }
             if (!b.EnviarDadosETALVOR(empresa, QString::number(FMes), mensagens)) {
                 QStringList log;
+                RegistraRespostaPerdida(b);
+                // These two lines leave out the messages, which say that the court may hold the part.
+                if (b.RespostaPerdida() && ClassificaFalhaParte(mensagens) != TFalhaParte::Outra)
+                    log << QuebraLinha() + LinhaRespostaPerdida(TOperacaoEnvio::Envio);
                 switch (ClassificaFalhaParte(mensagens)) {
                 case TFalhaParte::TempoResposta:
                     log << QuebraLinha() + Q("Tempo limite de resposta atingido, tente enviar novamente");
@@ -922,6 +930,7 @@ TEnviaRegistrosContabeis::TEncerramento TEnviaRegistrosContabeis::EncerraPacote(
     b.Encerra();
     if (b.FNaoEncerrou) {
         // The court's own words, and no receipt.
+        RegistraRespostaPerdida(b);
         ApagaPartes();
         LimpaChavePacote();
         reserva.Confirma();
@@ -939,6 +948,12 @@ TEnviaRegistrosContabeis::TEncerramento TEnviaRegistrosContabeis::EncerraPacote(
         Linhas(FMEMOLog, aMensagens);
     }
     return TEncerramento::Encerrado;
+}
+
+void TEnviaRegistrosContabeis::RegistraRespostaPerdida(const TEtalvorJsonPadrao& b)
+{
+    if (b.RespostaPerdida())
+        FResultado.Registra(false, true);
 }
 
 bool TEnviaRegistrosContabeis::CancelaRegistros()
@@ -988,6 +1003,7 @@ bool TEnviaRegistrosContabeis::CancelaRegistros()
             Linhas(FMEMOLog, {kAsteriscos});
             resultado = true;
         } else {
+            RegistraRespostaPerdida(b);
             Linhas(FMEMOLog,
                    {kAsteriscos, QuebraLinha() + Q("Erro ao cancelar o envio do Registro Contabil: "), QuebraLinha()});
             Linhas(FMEMOLog, mensagens);
@@ -1105,6 +1121,7 @@ std::optional<bool> TEnviaRegistrosContabeis::EnviaRegistrosAux(bool aContas)
             Linhas(FMEMOLog, {QuebraLinha() + kAsteriscos});
         } else {
             falhou = true;
+            RegistraRespostaPerdida(*b);
             Linhas(FMEMOLog, {aContas ? Q("Erro ao enviar Conta ") + nome + Q(" :  ") : Q("Erro ao enviar divida: ")});
             Linhas(FMEMOLog, mensagens);
         }

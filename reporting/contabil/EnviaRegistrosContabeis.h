@@ -30,6 +30,7 @@
 #include "data/Interposers.h"
 #include "platform/db/MemDataSet.h"
 #include "reporting/core/Progresso.h"
+#include "reporting/core/RespostaPerdida.h"
 #include "reporting/core/Tela.h"
 
 #include <QString>
@@ -46,6 +47,7 @@ class TFluxoZOMP;
 class TdmeTalvor;
 class TdmRegistrosContabeis;
 class TEtalvorJsonRegistrosContabeisParcial;
+class TEtalvorJsonPadrao;
 
 // Entries per part of the package.
 inline constexpr int kLancamentosPorParte = 5000;
@@ -204,4 +206,8 @@ private:
     qint32 FImpressaoPartes = 0; // fingerprint of the entries the parts list was cut from
     bool FOutraEstacao = false; // the run left the month to another station
     bool FRecusaTique = false;  // the send tab's tick was refused
+    // Documents of the run going on (parts, closing call, cancellation, aux records) that went out
+    // with their answer lost: the court may hold them.
+    TResultadoExecucao FResultado;
+    void RegistraRespostaPerdida(const TEtalvorJsonPadrao& b);
 };

@@ -146,6 +146,7 @@ bool TEtalvorJsonPadrao::ProcessaEnvio(int aEntidade, const QString& aFiltroRegi
 {
     const AoSair limpa{[this] { RemoveArquivosBaixados(); }};
     const TDocumento documentoAberto(*this);
+    FRespostaPerdida = false;
     Json::Value documento = Json::Value::object();
     if (!ValidaDados(aEntidade, aFiltroRegistro, aMensagensRetorno))
         return false;
@@ -179,14 +180,27 @@ bool TEtalvorJsonPadrao::ProcessaEnvio(int aEntidade, const QString& aFiltroRegi
     }
 
     std::optional<Json::Value> resposta;
-    if (!cliente->Request(FAccessToken, FWebService + caminho + CodificaParametroURL(chave), corpo, resposta,
-                          aMensagensRetorno))
+    if (!Posta(FWebService + caminho + CodificaParametroURL(chave), corpo, resposta, aMensagensRetorno,
+               cancelamento ? TOperacaoEnvio::Cancelamento : TOperacaoEnvio::Envio))
         return false;
     GravaArquivoResposta(resposta);
     LeCodigosRetorno(resposta);
     if (cancelamento || parcial)
         return true;
     return !FCodigoRegistroETalvor.trimmed().isEmpty();
+}
+
+bool TEtalvorJsonPadrao::Posta(const QString& aURL, const QString& aCorpo, std::optional<Json::Value>& aResposta,
+                               QStringList& aMensagensRetorno, TOperacaoEnvio aOperacao)
+{
+    bool perdida = false;
+    const bool aceito =
+        TZOMPEtalvorRequest::New()->Request(FAccessToken, aURL, aCorpo, aResposta, aMensagensRetorno, &perdida);
+    if (perdida) {
+        FRespostaPerdida = true;
+        aMensagensRetorno.append(LinhaRespostaPerdida(aOperacao));
+    }
+    return aceito;
 }
 
 void TEtalvorJsonPadrao::GravaArquivoResposta(const std::optional<Json::Value>& aResposta) const
@@ -309,6 +323,7 @@ bool TEtalvorJsonPadrao::FinalizaEnvioContabil(int aQtdContas, int aQtdDividas, 
                                                QStringList& aMensagensRetorno, const QString& aEntidade,
                                                int aExercicio)
 {
+    FRespostaPerdida = false;
     if (aChavePacote.trimmed().isEmpty()) {
         aMensagensRetorno.append(kSemChavePacote);
         return false;
@@ -331,9 +346,8 @@ bool TEtalvorJsonPadrao::FinalizaEnvioContabil(int aQtdContas, int aQtdDividas, 
     documento["quantidadeSaldosBancarios"] = Json::Int(aQtdSaldosBancarios);
 
     std::optional<Json::Value> resposta;
-    if (!TZOMPEtalvorRequest::New()->Request(FAccessToken, FWebService + caminho,
-                                             TextoEnvio(std::move(documento), Json::Style::Compact), resposta,
-                                             aMensagensRetorno))
+    if (!Posta(FWebService + caminho, TextoEnvio(std::move(documento), Json::Style::Compact), resposta,
+               aMensagensRetorno, TOperacaoEnvio::Encerramento))
         return false;
     LeCodigosRetorno(resposta);
     return true;

@@ -18,6 +18,7 @@
 #include "reporting/core/Progresso.h"
 #include "reporting/core/ProtocoloTCE.h"
 #include "reporting/core/RegistroEtalvor.h"
+#include "reporting/core/RespostaPerdida.h"
 
 #include <QIODevice>
 #include <QString>
@@ -74,6 +75,11 @@ public:
     // Only-JSON preview: base URL, path and the document, or the parts of an accounting package;
     // sends and writes nothing. Empty when validation or building fails.
     QString VisualizarJson(int aEntidade, QStringList& aMensagensRetorno, const QString& aFiltroRegistro);
+    // True when the last EnviarDadosETALVOR or FinalizaEnvioContabil posted its document and the
+    // answer was lost (a read time-out, the connection closed after sending): the court may hold
+    // the record (or have done the cancellation or the closing). The messages then end with a line
+    // that says so (LinhaRespostaPerdida); the marks stay those of a failed send.
+    bool RespostaPerdida() const { return FRespostaPerdida; }
     // ObtemToken; on success the token is copied into aAccessToken.
     bool BuscaToken(int aEntidade, QStringList& aMensagensRetorno, QString& aAccessToken);
     // The package key of an entity and period (YYYYMM) in the protocol ledger ("CHAVE_CONTABIL").
@@ -212,6 +218,10 @@ private:
     QString FRepresentanteUsuario;
     QString FRepresentanteSenha;
     QString FAccessToken;
+    bool FRespostaPerdida = false;
+    // Request of the court client; a lost answer sets FRespostaPerdida and adds the line of aOperacao.
+    bool Posta(const QString& aURL, const QString& aCorpo, std::optional<Json::Value>& aResposta,
+               QStringList& aMensagensRetorno, TOperacaoEnvio aOperacao);
     std::unique_ptr<QTemporaryDir> FPastaAnexos; // private folder of the downloaded documents
     QStringList FArquivosBaixados;                // copies not yet removed
 };

@@ -197,9 +197,12 @@ QString TZOMPEtalvorRequest::GetToken(const QString& aWebService, const QString&
 }
 
 bool TZOMPEtalvorRequest::Request(const QString& aAccesToken, const QString& aURI, const QString& aJsonStringEnvio,
-                                  std::optional<Json::Value>& aJsonRetorno, QStringList& aMensagensRetorno)
+                                  std::optional<Json::Value>& aJsonRetorno, QStringList& aMensagensRetorno,
+                                  bool* aRespostaPerdida)
 {
     aJsonRetorno.reset();
+    if (aRespostaPerdida)
+        *aRespostaPerdida = false;
     try {
         HttpRequest req;
         req.method = "POST";
@@ -215,6 +218,8 @@ bool TZOMPEtalvorRequest::Request(const QString& aAccesToken, const QString& aUR
         const HttpResponse resp = HttpClient::send(req);
         if (resp.failed()) {
             aMensagensRetorno.append(QStringLiteral("Erro na request de envio (HTTP Exception): ") + resp.errorText);
+            if (aRespostaPerdida)
+                *aRespostaPerdida = resp.answerLost();
             return false;
         }
         const QString texto = QString::fromUtf8(resp.body);

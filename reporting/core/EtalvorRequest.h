@@ -31,9 +31,12 @@ public:
                              const QString& aTokenEntidade, const QString& aUsuario, const QString& aSenha,
                              QStringList& aMensagensRetorno) = 0;
     // Posts the document to the full URL aURI. True when the service accepted it (200, 201, 202,
-    // 204); aJsonRetorno holds the answer when it is a JSON object, nothing otherwise.
+    // 204); aJsonRetorno holds the answer when it is a JSON object, nothing otherwise. When given,
+    // aRespostaPerdida tells whether the document went out and its answer was lost (a read time-out,
+    // the connection closed after sending): the service may have taken it.
     virtual bool Request(const QString& aAccesToken, const QString& aURI, const QString& aJsonStringEnvio,
-                         std::optional<Json::Value>& aJsonRetorno, QStringList& aMensagensRetorno) = 0;
+                         std::optional<Json::Value>& aJsonRetorno, QStringList& aMensagensRetorno,
+                         bool* aRespostaPerdida = nullptr) = 0;
     // The package key for period aPeriodo (YYYYMM); empty when none was obtained. Throws
     // std::invalid_argument when aPeriodo does not start with a number. Calls do not overlap.
     // Calls that carry a secret header (senha, AUTH_TOKEN) follow a redirect with it only to the
@@ -66,7 +69,8 @@ public:
     QString GetToken(const QString& aWebService, const QString& aCodigoEntidade, const QString& aTokenEntidade,
                      const QString& aUsuario, const QString& aSenha, QStringList& aMensagensRetorno) override;
     bool Request(const QString& aAccesToken, const QString& aURI, const QString& aJsonStringEnvio,
-                 std::optional<Json::Value>& aJsonRetorno, QStringList& aMensagensRetorno) override;
+                 std::optional<Json::Value>& aJsonRetorno, QStringList& aMensagensRetorno,
+                 bool* aRespostaPerdida = nullptr) override;
     QString GetURLChavePacote(const QString& aAccesToken, const QString& aWebService, const QString& aPeriodo,
                               QStringList& aMensagensRetorno) override;
 

@@ -6,6 +6,10 @@
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 #include "reporting/execucao/DmExecucaoApoio.h"
 
+#include <QScopeGuard>
+
+#include <exception>
+
 using execucao::Asteriscos;
 using execucao::SemRolagem;
 using execucao::TextoLista;
@@ -43,6 +47,7 @@ std::optional<QString> TDMExecucaoOrcamentaria::Justificativa(const QString& aTi
 TEtalvorJsonCancelaEnvio* TDMExecucaoOrcamentaria::AbreCancelamento(const Cancela& c)
 {
     FErro = 0;
+    FResultado = {};
     LMensagensRetorno.clear();
     TFDQuery& q = *c.dados;
     AbrePeriodo(q, false);
@@ -78,6 +83,8 @@ bool TDMExecucaoOrcamentaria::CancelaRegistro(TEtalvorJsonCancelaEnvio& b, const
     }
     const bool cancelado = b.EnviarDadosETALVOR(EmpresaInt(), aChave, LMensagensRetorno);
     EscreveMemo(FMEMOLog, {s, cancelado ? c.sucesso : c.falha, Q("\r") + TextoLista(LMensagensRetorno), s});
+    if (!cancelado)
+        RegistraFalha(b);
     return cancelado;
 }
 
@@ -88,6 +95,11 @@ void TDMExecucaoOrcamentaria::CancelaLoop(const Cancela& c)
     TEtalvorJsonCancelaEnvio* b = AbreCancelamento(c);
     if (!b)
         return;
+    // These runs end without a message, unless a cancellation went out and its answer was lost.
+    const auto avisoFinal = qScopeGuard([this] {
+        if (std::uncaught_exceptions() == 0)
+            AvisaRespostasPerdidas(true);
+    });
     TFDQuery& q = *c.dados;
     for (; !q.Eof(); q.Next()) {
         if (Parar())

@@ -279,9 +279,28 @@ bool TDMExecucaoOrcamentaria::EnviaRegistro(TEtalvorJsonPadrao& b, const QString
     }
     AdicionaMensagensLog(aFalha, LMensagensRetorno, LLogMensagens);
     FErro = 1;
+    RegistraFalha(b);
     if (FEnvioAutomatico)
         FalhaAutomatica();
     return false;
+}
+
+void TDMExecucaoOrcamentaria::RegistraFalha(const TEtalvorJsonPadrao& b)
+{
+    FResultado.Registra(false, b.RespostaPerdida());
+    if (b.RespostaPerdida())
+        ++FRespostasPerdidas;
+}
+
+QString TDMExecucaoOrcamentaria::TextoFinal(const QString& aTexto, bool aCancelamento) const
+{
+    return FResultado.Final(aTexto, aCancelamento);
+}
+
+void TDMExecucaoOrcamentaria::AvisaRespostasPerdidas(bool aCancelamento)
+{
+    if (FResultado.Incertos > 0)
+        Mensagem(FResultado.Aviso(aCancelamento), TTipoMensagem::Aviso);
 }
 
 void TDMExecucaoOrcamentaria::RegistraExcecao(const QString& aExcecao, const QString& aFalha, const std::exception& e)
@@ -365,6 +384,7 @@ void TDMExecucaoOrcamentaria::LoopLinha(const Loop& l)
     const TextosLinha& t = l.textos;
     const QString campoChave = QLatin1String(l.campoChave);
     FErro = 0;
+    FResultado = {};
     LMensagensRetorno.clear();
     LLogMensagens.clear();
     TFDQuery& q = *l.dados;
@@ -417,7 +437,7 @@ void TDMExecucaoOrcamentaria::LoopLinha(const Loop& l)
     }
     if (automatico)
         return;
-    const QString finalFalha = u8(t.finalFalha) + kR;
+    const QString finalFalha = TextoFinal(u8(t.finalFalha) + kR);
     if (FErro == 0) {
         AtualizaBarra(total, total, u8(t.finalSucesso));
     } else if (l.dialogoFinal) {
@@ -425,6 +445,7 @@ void TDMExecucaoOrcamentaria::LoopLinha(const Loop& l)
         AtualizaBarra(1, 1, finalFalha);
     } else {
         AtualizaBarra(total, total, finalFalha);
+        AvisaRespostasPerdidas();
     }
 }
 
@@ -463,6 +484,7 @@ void TDMExecucaoOrcamentaria::LoopPagamento(bool aAnulacao)
 {
     const bool automatico = FEnvioAutomatico;
     FErro = 0;
+    FResultado = {};
     LMensagensRetorno.clear();
     LLogMensagens.clear();
     TFDQuery& q = aAnulacao ? *qryPagamentoAN : *qryPagamento;
@@ -554,8 +576,8 @@ void TDMExecucaoOrcamentaria::LoopPagamento(bool aAnulacao)
     if (automatico)
         return;
     if (FErro == 1) {
-        Mensagem(Q("Alguns pagamentos não foram enviados!") + kR, TTipoMensagem::Informacao);
-        AtualizaBarra(1, 1, Q("Alguns pagamentos não foram enviados!") + kR);
+        Mensagem(TextoFinal(Q("Alguns pagamentos não foram enviados!") + kR), TTipoMensagem::Informacao);
+        AtualizaBarra(1, 1, TextoFinal(Q("Alguns pagamentos não foram enviados!") + kR));
     } else {
         AtualizaBarra(total, total, Q("Pagamentos enviados com sucesso!"));
     }
@@ -588,6 +610,7 @@ void TDMExecucaoOrcamentaria::LoopBlocoEnvio(const LoopBloco& l)
 {
     const TextosBloco& t = l.textos;
     FErro = 0;
+    FResultado = {};
     LMensagensRetorno.clear();
     TFDQuery& q = *l.dados;
     SemRolagem semRolagem(q);
@@ -629,6 +652,7 @@ void TDMExecucaoOrcamentaria::LoopBlocoEnvio(const LoopBloco& l)
                 EscreveMemo(FMEMOLog, linhasBloco(t.estilo, false, Formata(u8(t.falha), numero),
                                                   TextoLista(LMensagensRetorno)));
                 FErro = 1;
+                RegistraFalha(b);
             }
             AtualizaBarra(total + 1, linha, u8(t.linha ? t.linha : t.inicio));
         } catch (const std::exception& e) {
@@ -638,10 +662,12 @@ void TDMExecucaoOrcamentaria::LoopBlocoEnvio(const LoopBloco& l)
     }
     if (t.estilo != Estilo::Devolucao) {
         AtualizaBarra(total, total,
-                      FErro == 1 ? Q("Alguns empenhos não foram enviados!") + kR : Q("Empenhos enviados com sucesso!"));
+                      FErro == 1 ? TextoFinal(Q("Alguns empenhos não foram enviados!") + kR)
+                                 : Q("Empenhos enviados com sucesso!"));
+        AvisaRespostasPerdidas();
     } else if (FErro == 1) {
-        Mensagem(Q("Alguns pagamentos não foram enviados!") + kR, TTipoMensagem::Informacao);
-        AtualizaBarra(1, 1, Q("Alguns pagamentos não foram enviados!") + kR);
+        Mensagem(TextoFinal(Q("Alguns pagamentos não foram enviados!") + kR), TTipoMensagem::Informacao);
+        AtualizaBarra(1, 1, TextoFinal(Q("Alguns pagamentos não foram enviados!") + kR));
     } else {
         AtualizaBarra(total, total, Q("Pagamentos enviados com sucesso!"));
     }

@@ -19,6 +19,7 @@
 #include "data/Interposers.h"
 #include "platform/db/MemDataSet.h"
 #include "reporting/core/Progresso.h"
+#include "reporting/core/RespostaPerdida.h"
 #include "reporting/core/SessaoControlador.h"
 #include "reporting/core/Tela.h"
 
@@ -217,6 +218,9 @@ public:
     bool ParadaPedida() const { return FParar.load(); }
     // The connection every data set and builder of this controller works on.
     Connection& Conexao();
+    // Records of this controller's runs (since it was made) that went out with their answer lost:
+    // the court may hold them.
+    int RespostasPerdidas() const { return FRespostasPerdidas; }
 
 private:
     struct Loop;
@@ -288,6 +292,14 @@ private:
     QStringList LMensagensRetorno;
     QStringList LLogMensagens;
     int FErro = 0;
+    TResultadoExecucao FResultado; // of the current run: its records whose answer was lost
+    int FRespostasPerdidas = 0;
+    // A failed record of the current run; one whose answer was lost is counted.
+    void RegistraFalha(const TEtalvorJsonPadrao& b);
+    // The closing text of the current run: aTexto, then the warning when answers were lost.
+    QString TextoFinal(const QString& aTexto, bool aCancelamento = false) const;
+    // The closing of a run whose closing has no dialog: a warning when answers were lost.
+    void AvisaRespostasPerdidas(bool aCancelamento = false);
     std::unique_ptr<TEtalvorJsonEmpenho> _JsonEmpenho;
     std::unique_ptr<TEtalvorJsonEmpenhoSemContrato> _JsonEmpenhoSemContrato;
     std::unique_ptr<TEtalvorJsonEmpenhoSemLicitacao> _JsonEmpenhoSemLicitacao;

@@ -179,6 +179,12 @@ void TEnvioAgendado::EnviaAgendado(std::unique_ptr<TDMExecucaoOrcamentaria> dono
             }
         }
     }
+    if (const int perdidas = controle.RespostasPerdidas(); perdidas > 0) {
+        TResultadoExecucao r;
+        r.Incertos = perdidas;
+        const QString texto = r.Aviso();
+        Aviso([texto](IAvisosAgendamento& a) { a.Balao(kTituloRespostaPerdida, texto); });
+    }
     {
         std::lock_guard<std::mutex> trava(m_mutex);
         m_ativo = nullptr;

@@ -50,6 +50,8 @@ inline const QString kTituloSucesso = QStringLiteral("Dados Enviados com sucesso
 inline const QString kTextoSucesso = QStringLiteral("Aguarde o Proximo Agendamento");
 inline const QString kTituloInterrompido = QStringLiteral("Envio Automático Interrompido");
 inline const QString kTextoInterrompido = QStringLiteral("Verifique o log de envio automático");
+// Records that went out with their answer lost: the court may hold them (the entities' logs name them).
+inline const QString kTituloRespostaPerdida = QStringLiteral("Envio Automático: respostas não recebidas");
 
 class TEnvioAgendado : public QObject {
     Q_OBJECT

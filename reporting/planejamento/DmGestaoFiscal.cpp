@@ -199,9 +199,25 @@ bool TdmGestaoFiscal::EnviaJson()
     return resultado;
 }
 
+void TdmGestaoFiscal::Encerra(const TResultadoExecucao& aResultado, bool aCancelamento)
+{
+    if (aResultado.TudoEnviado()) {
+        Progresso(1, 1, aCancelamento ? Q("Gestão Fiscal cancelada com sucesso!") : Q("LRF enviado com sucesso!"));
+        return;
+    }
+    const QString texto = aResultado.Final(
+        (aCancelamento ? Q("O cancelamento da Gestão Fiscal não foi concluído!") : Q("O LRF não foi enviado!"))
+            + Q(" Verifique a aba \"Log de Envio\""),
+        aCancelamento);
+    Progresso(1, 1, texto);
+    if (FMensagens)
+        FMensagens->Mensagem(texto, TTipoMensagem::Informacao);
+}
+
 bool TdmGestaoFiscal::Envia()
 {
     bool resultado = false;
+    std::optional<TResultadoExecucao> fim; // of a send that went to the court
     const int total = qryEnvio->Active() ? qryEnvio->RecordCount() : 0;
     if (qryEnvio->Active())
         qryEnvio->CheckBrowseMode();
@@ -227,10 +243,14 @@ bool TdmGestaoFiscal::Envia()
                     FMEMOJson->AddLine(_JsonGestaoFiscal->VisualizarJson(Entidade(), LMensagensRetorno, QString::number(FMes)));
                 }
             } else {
+                fim.emplace();
                 _JsonGestaoFiscal->BuscaToken(Entidade(), LMensagensRetorno, LToken);
                 if (!LMensagensRetorno.isEmpty()) {
-                    if (FMEMOJson)
-                        FMEMOJson->AddLine(LMensagensRetorno.join(cr));
+                    // The log page is the one shown after a send: the refusal goes there.
+                    Log(Q("Não foi possível obter o acesso ao e-Talvor para enviar o LRF: ") + cr
+                        + LMensagensRetorno.join(cr) + cr + kAsteriscos);
+                    fim->Registra(false, false);
+                    Encerra(*fim, false);
                     return false;
                 }
                 if (_JsonGestaoFiscal->EnviarDadosETALVOR(Entidade(), QString::number(FMes), LMensagensRetorno, LToken)) {
@@ -238,12 +258,15 @@ bool TdmGestaoFiscal::Envia()
                     resultado = true;
                 } else {
                     Log(Q("Erro ao enviar LRF: ") + cr + LMensagensRetorno.join(cr) + cr + kAsteriscos);
+                    fim->Registra(false, _JsonGestaoFiscal->RespostaPerdida());
                 }
             }
         }
         Progresso(total, linha, QString());
     }
     Log(LMensagensRetorno.join(cr));
+    if (fim)
+        Encerra(*fim, false);
     return resultado;
 }
 
@@ -297,6 +320,7 @@ bool TdmGestaoFiscal::Cancela()
         return false;
 
     Progresso(1, 1, Q("Iniciando Geração do JSON!"));
+    TResultadoExecucao fim;
     for (int i = 0; i < total && !FParar; ++i) {
         if (FckApenasJson) {
             const QString json = _JsonCancela->VisualizarJson(Entidade(), LMensagensRetorno, empresa);
@@ -310,8 +334,11 @@ bool TdmGestaoFiscal::Cancela()
             const bool ok = _JsonCancela->EnviarDadosETALVOR(Entidade(), empresa, LMensagensRetorno, QString());
             Log(kAsteriscos + (ok ? Q("\rGestão Fiscal Cancelada com Sucesso: ") : Q("\rErro ao Cancelar Gestão Fiscal: "))
                 + cr + LMensagensRetorno.join(cr) + cr + kAsteriscos);
+            fim.Registra(ok, _JsonCancela->RespostaPerdida());
         }
     }
     Log(LMensagensRetorno.join(cr));
+    if (!FckApenasJson)
+        Encerra(fim, true);
     return false;
 }

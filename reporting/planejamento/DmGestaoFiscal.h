@@ -18,6 +18,7 @@
 //     dm.EnviaJson();
 #include "config/RegistrosLRF.h"
 #include "reporting/core/Progresso.h"
+#include "reporting/core/RespostaPerdida.h"
 #include "reporting/core/Tela.h"
 
 #include <QString>
@@ -104,6 +105,10 @@ private:
     bool Cancela();
     void Log(const QString& aTexto);
     void Progresso(int aTotal, int aAtual, const QString& aTexto);
+    // The end of a send or cancel that went to the court (or stopped at its credential check): the
+    // bar says whether the report was sent (cancelled) and, when not, a dialog says it too, with
+    // the warning of a lost answer.
+    void Encerra(const TResultadoExecucao& aResultado, bool aCancelamento);
     int Entidade() const;
     QString FiltroEntidade();
 

@@ -405,12 +405,38 @@ struct TEnvioPlanejamento::Lei {
     std::function<void(TEnvioPlanejamento&)> extra; // after the credential check (PPA, LDO), also only-JSON
     bool avisoAcoes;                                // PPA: actions without the code setting
     bool mensagemAntes;                             // the credential messages line: text first
+    QString tipo;                                   // the kind's caption
 };
+
+QString TEnvioPlanejamento::FalhaAcesso(const QString& aTipo, bool aMensagemAntes)
+{
+    const QString m = Q("Não foi possível obter o acesso ao e-Talvor para ") + aTipo + Q(":\r")
+                      + MensagensRetorno.join(u'\r');
+    return aMensagemAntes ? m + u'\r' : u'\r' + m;
+}
+
+void TEnvioPlanejamento::Encerra(const QString& aTipo, bool aCancelamento)
+{
+    if (FckApenasJson)
+        return;
+    const QString verifique = Q(" Verifique a aba \"Log de Envio\"");
+    if (FResultado.TudoEnviado()) {
+        AtualizaBarra(1, 1, aTipo + (aCancelamento ? Q(": cancelamento enviado com sucesso!") : Q(": enviado com sucesso!")));
+        return;
+    }
+    const QString texto = FResultado.Final(
+        aTipo + (aCancelamento ? Q(": alguns cancelamentos não foram concluídos!") : Q(": alguns registros não foram enviados!"))
+            + verifique,
+        aCancelamento);
+    AtualizaBarra(1, 1, texto);
+    Mensagem(texto, TTipoMensagem::Informacao);
+}
 
 void TEnvioPlanejamento::EnviaLei(const Lei& k)
 {
     MensagensRetorno.clear();
     Erro = 0;
+    FResultado = {};
     TFDQuery& q = k.dados(Dados());
     if (!AbreMarcados(q, k.carregaAno, Q("ENVIAR"), k.semRegistro))
         return;
@@ -425,8 +451,9 @@ void TEnvioPlanejamento::EnviaLei(const Lei& k)
     if (k.extra)
         k.extra(*this);
     if (!MensagensRetorno.isEmpty()) {
-        const QString m = MensagensRetorno.join(u'\r');
-        Escreve(FMEMOLog, {k.mensagemAntes ? m + u'\r' : u'\r' + m});
+        Escreve(FMEMOLog, {FalhaAcesso(k.tipo, k.mensagemAntes)});
+        FResultado.Registra(false, false);
+        Encerra(k.tipo, false);
         return;
     }
     if (k.avisoAcoes
@@ -447,8 +474,10 @@ void TEnvioPlanejamento::EnviaLei(const Lei& k)
         } else {
             const bool ok = b->EnviarDadosETALVOR(EmpresaInt(), chave, MensagensRetorno, LToken);
             Escreve(FMEMOLog, {asteriscos(), ok ? k.sucesso : k.falha, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
+            FResultado.Registra(ok, b->RespostaPerdida());
         }
     }
+    Encerra(k.tipo, false);
 }
 
 void TEnvioPlanejamento::EnviaPPA()
@@ -460,7 +489,7 @@ void TEnvioPlanejamento::EnviaPPA()
               Q("Registro da PPA Inicial não foi selecionado para envio!\r\rOperação cancelada."),
               Q("Exportando PPA Inicial..."), Q("\rNão foi possível gerar o JSON da PPA Inicial "),
               Q("\rPPA enviado com sucesso: "), Q("\rErro ao enviar PPA: "),
-              [](TEnvioPlanejamento& e) { e.Dados().PreencheCodIndicador(); }, true, false});
+              [](TEnvioPlanejamento& e) { e.Dados().PreencheCodIndicador(); }, true, false, kPPA});
 }
 
 void TEnvioPlanejamento::EnviaLDO()
@@ -480,7 +509,7 @@ void TEnvioPlanejamento::EnviaLDO()
                                         "PK_TCEKV_TIPOACAO FROM TCEKV_TIPOACAO WHERE PK_TCEKV_TIPOACAO LIKE '25%')"));
                   e.Conexao().execute(Q("DELETE FROM TCEKV_TIPOACAO WHERE PK_TCEKV_TIPOACAO LIKE '25%' "));
               },
-              false, false});
+              false, false, kLDO});
 }
 
 void TEnvioPlanejamento::EnviaLOA()
@@ -493,7 +522,7 @@ void TEnvioPlanejamento::EnviaLOA()
               },
               Q("Registro da LOA Inicial não foi selecionado para envio!\r\rOperação cancelada."),
               Q("Exportando LOA Inicial..."), Q("\rNão foi possível gerar o JSON da LOA "),
-              Q("\rLOA enviado com sucesso: "), Q("\rErro ao enviar LOA: "), {}, false, false});
+              Q("\rLOA enviado com sucesso: "), Q("\rErro ao enviar LOA: "), {}, false, false, kLOA});
 }
 
 void TEnvioPlanejamento::EnviaMetaFisicaRealizada()
@@ -505,7 +534,7 @@ void TEnvioPlanejamento::EnviaMetaFisicaRealizada()
               },
               Q("Registro da Meta Realizada não foi selecionado para envio!\r\rOperação cancelada."),
               Q("Exportando da Meta Realizada..."), Q("\rNão foi possível gerar o JSON da Meta Fisica Realizada "),
-              Q("\rMeta Fisica Realiza enviado com sucesso: "), Q("\rErro ao enviar Meta Fisica: "), {}, false, true});
+              Q("\rMeta Fisica Realiza enviado com sucesso: "), Q("\rErro ao enviar Meta Fisica: "), {}, false, true, kMeta});
 }
 
 // What a change send routine knows of its kind.
@@ -523,12 +552,14 @@ struct TEnvioPlanejamento::Alteracao {
     QString finalFalha;
     QString finalSucesso;
     std::function<void(TEnvioPlanejamento&)> antes; // once, before the first record, also only-JSON
+    QString tipo;                                   // the kind's caption
 };
 
 void TEnvioPlanejamento::EnviaAlteracao(const Alteracao& k)
 {
     MensagensRetorno.clear();
     Erro = 0;
+    FResultado = {};
     TFDQuery& q = k.dados(Dados());
     if (!AbreMarcados(q, false, Q("ENVIAR"), k.semRegistro))
         return;
@@ -540,7 +571,9 @@ void TEnvioPlanejamento::EnviaAlteracao(const Alteracao& k)
         b->BuscaToken(EmpresaInt(), MensagensRetorno, LToken);
     }
     if (!MensagensRetorno.isEmpty()) {
-        Escreve(FMEMOLog, {u'\r' + MensagensRetorno.join(u'\r')});
+        Escreve(FMEMOLog, {FalhaAcesso(k.tipo, false)});
+        AtualizaBarra(1, 1, k.finalFalha);
+        Mensagem(k.finalFalha, TTipoMensagem::Informacao);
         return;
     }
     if (k.antes)
@@ -561,6 +594,7 @@ void TEnvioPlanejamento::EnviaAlteracao(const Alteracao& k)
             } else {
                 Escreve(FMEMOLog, k.falha(q, MensagensRetorno.join(u'\r')));
                 Erro = 1;
+                FResultado.Registra(false, b->RespostaPerdida());
             }
         } catch (const std::exception& e) {
             Mensagem(k.excecao + QString::fromUtf8(e.what()), TTipoMensagem::Erro);
@@ -570,7 +604,7 @@ void TEnvioPlanejamento::EnviaAlteracao(const Alteracao& k)
         AtualizaBarra(total + 1, q.RecNo(), k.progresso);
     }
     AtualizaBarra(total, total, k.progresso);
-    Mensagem(Erro == 1 ? k.finalFalha : k.finalSucesso, TTipoMensagem::Informacao);
+    Mensagem(Erro == 1 ? FResultado.Final(k.finalFalha) : k.finalSucesso, TTipoMensagem::Informacao);
 }
 
 void TEnvioPlanejamento::EnviaAlteracaoOrcamentaria()
@@ -599,7 +633,7 @@ void TEnvioPlanejamento::EnviaAlteracaoOrcamentaria()
          },
          Q("Houve um durante o envio da Alteração Orçamentária\r\r"),
          Q("Algumas Alterações Orçamentárias não foram enviadas! Verifique a aba \"Retorno e-Talvor\""),
-         Q("Alterações Orçamentárias enviadas com sucesso!"), {}});
+         Q("Alterações Orçamentárias enviadas com sucesso!"), {}, kAltOrc});
 }
 
 void TEnvioPlanejamento::EnviaAlteracaoPPA()
@@ -628,7 +662,8 @@ void TEnvioPlanejamento::EnviaAlteracaoPPA()
          Q("Alteração PPA com sucesso!"), [](TEnvioPlanejamento& e) {
              if (LayoutV2(e.Exercicio()))
                  e.Conexao().execute(Q("UPDATE TCEKV_TIPOACAO SET APENAS_ACAO = 'S' WHERE coalesce(APENAS_ACAO, '') = '' "));
-         }});
+         },
+         kAltPPA});
 }
 
 // What a cancel routine knows of its kind.
@@ -649,6 +684,7 @@ void TEnvioPlanejamento::Cancela(const Cancelamento& k)
 {
     MensagensRetorno.clear();
     Erro = 0;
+    FResultado = {};
     TFDQuery& q = k.dados(Dados());
     if (!AbreMarcados(q, k.carregaAno, Q("CANCELAR"), k.semRegistro))
         return;
@@ -682,8 +718,10 @@ void TEnvioPlanejamento::Cancela(const Cancelamento& k)
         } else {
             const bool ok = b.EnviarDadosETALVOR(EmpresaInt(), chave, MensagensRetorno, QString());
             Escreve(FMEMOLog, {asteriscos(), ok ? k.sucesso : k.falha, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
+            FResultado.Registra(ok, b.RespostaPerdida());
         }
     }
+    Encerra(k.tipo, true);
 }
 
 void TEnvioPlanejamento::CancelaPPA()

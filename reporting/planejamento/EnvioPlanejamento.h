@@ -17,6 +17,7 @@
 #include "data/Interposers.h"
 #include "platform/db/MemDataSet.h"
 #include "reporting/core/Progresso.h"
+#include "reporting/core/RespostaPerdida.h"
 #include "reporting/core/SessaoControlador.h"
 #include "reporting/core/Tela.h"
 #include "reporting/planejamento/DmPlanejamentoOrcamentario.h"
@@ -143,6 +144,11 @@ private:
     void EnviaLei(const Lei& k);
     void EnviaAlteracao(const Alteracao& k);
     void Cancela(const Cancelamento& k);
+    // The lines of a credential check that failed before kind aTipo was sent or cancelled.
+    QString FalhaAcesso(const QString& aTipo, bool aMensagemAntes);
+    // The end of a run of kind aTipo (outside only-JSON mode): the bar says whether everything was
+    // sent (or cancelled) and, when not, a dialog says it too, with the warning of lost answers.
+    void Encerra(const QString& aTipo, bool aCancelamento);
     // The kind's query reopened (with the exercise's text for the plan and guidelines laws) and
     // filtered on the check field; false, after the kind's warning, when nothing is ticked.
     bool AbreMarcados(TFDQuery& q, bool aCarregaAno, const QString& aCampo, const QString& aSemRegistro);
@@ -162,5 +168,6 @@ private:
 
     QStringList MensagensRetorno;
     int Erro = 0;
+    TResultadoExecucao FResultado; // of the routine going on
     QString LToken;
 };

@@ -258,6 +258,8 @@ TEST_F(HttpClientTest, ConnectionRefused)
     EXPECT_EQ(resp.error, HttpError::ConnectionRefused);
     EXPECT_EQ(resp.errorText, QStringLiteral("Conexão recusada"));
     EXPECT_EQ(resp.status, 0);
+    EXPECT_FALSE(resp.requestSent);
+    EXPECT_FALSE(resp.answerLost());
 }
 
 TEST_F(HttpClientTest, ReadTimeoutWhenTheServerStaysSilent)
@@ -270,6 +272,52 @@ TEST_F(HttpClientTest, ReadTimeoutWhenTheServerStaysSilent)
     const HttpResponse resp = HttpClient::send(r);
     EXPECT_EQ(resp.error, HttpError::ReadTimeout);
     EXPECT_EQ(resp.errorText, QStringLiteral("Tempo de leitura esgotado"));
+    // The post reached the server, which may have acted on it.
+    EXPECT_TRUE(resp.answerLost());
+    ASSERT_EQ(server.requests().size(), 1);
+}
+
+// Whether the request went out before the exchange failed: only then may the server have acted on it.
+TEST_F(HttpClientTest, AnswerLostOnlyWhenTheRequestWentOut)
+{
+    const QByteArray corpo(200000, 'x'); // larger than the socket buffers: sent in many writes
+    {
+        RawHttpServer fecha{QByteArray()}; // reads the whole request, then closes without a byte
+        HttpRequest r;
+        r.method = "POST";
+        r.url = fecha.baseUrl() + QStringLiteral("/registro");
+        r.body = corpo;
+        const HttpResponse resp = HttpClient::send(r);
+        EXPECT_EQ(resp.error, HttpError::Connection) << resp.errorText.toStdString();
+        EXPECT_TRUE(resp.answerLost());
+        ASSERT_EQ(fecha.requests().size(), 1);
+        EXPECT_TRUE(fecha.requests()[0].endsWith(corpo));
+    }
+    {
+        // A GET whose answer never comes went out too.
+        CourtAnswer lento = CourtAnswer::json(200, QByteArray("{}"));
+        lento.delayMs = 5000;
+        server.answerNext(lento);
+        HttpRequest r = request("/chave");
+        r.readTimeoutMs = 150;
+        EXPECT_TRUE(HttpClient::send(r).answerLost());
+    }
+    {
+        // Accepted answers are no loss, though the request went out.
+        server.answerNext(CourtAnswer::json(200, QByteArray("{}")));
+        const HttpResponse resp = HttpClient::send(request("/ok", "POST"));
+        EXPECT_TRUE(resp.requestSent);
+        EXPECT_FALSE(resp.answerLost());
+    }
+    {
+        HttpRequest r;
+        r.method = "POST";
+        r.url = QStringLiteral("http://servidor-inexistente.invalid/registro");
+        r.body = corpo;
+        const HttpResponse resp = HttpClient::send(r);
+        EXPECT_TRUE(resp.failed());
+        EXPECT_FALSE(resp.answerLost());
+    }
 }
 
 TEST_F(HttpClientTest, ConnectTimeoutWhenNobodyAccepts)
@@ -299,6 +347,7 @@ TEST_F(HttpClientTest, ConnectTimeoutWhenNobodyAccepts)
     const HttpResponse resp = HttpClient::send(r);
     EXPECT_EQ(resp.error, HttpError::ConnectTimeout) << resp.errorText.toStdString();
     EXPECT_EQ(resp.errorText, QStringLiteral("Tempo de conexão esgotado"));
+    EXPECT_FALSE(resp.answerLost());
 
     for (int s : fillers)
         ::close(s);
@@ -333,6 +382,7 @@ TEST_F(HttpClientTest, DroppedConnectionIsAConnectionFailure)
     const HttpResponse resp = HttpClient::send(request("/cai", "POST"));
     EXPECT_EQ(resp.error, HttpError::Connection);
     EXPECT_TRUE(resp.errorText.startsWith(QStringLiteral("Falha de conexão: "))) << resp.errorText.toStdString();
+    EXPECT_TRUE(resp.answerLost());
 }
 
 TEST_F(HttpClientTest, MultipartFormPost)
@@ -405,6 +455,7 @@ TEST(HttpClientTls, SelfSignedCertificateIsRefusedUnlessItsCaIsConfigured)
     EXPECT_EQ(resp.error, HttpError::Tls);
     EXPECT_TRUE(resp.errorText.startsWith(QStringLiteral("Falha na conexão segura (TLS): "))) << resp.errorText.toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(resp.answerLost());
 
     r.caFile = server.caFile();
     resp = HttpClient::send(r);

@@ -4,6 +4,7 @@
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 #include "tests/reporting_agenda/AgendaApoio.h"
 #include "tests/reporting_execucao/AmbienteExecucao.h"
+#include "tests/support/RespostaPerdidaTeste.h"
 #include "tests/support/ui/TelaTeste.h"
 
 #include <QDir>
@@ -278,6 +279,28 @@ TEST_P(EnvioAgendadoTest, RunSendsEveryUnsentRecordOfEachEntityWithItsNotices)
     ASSERT_TRUE(Tick(Momento(0, 14, 30)));
     EXPECT_TRUE(EsperaFim());
     EXPECT_EQ(amb.Documentos().size(), antes);
+}
+
+// A commitment the court registers and whose answer is lost: the entity log names it and the run
+// ends with a notice that the court may hold it, before its end notice.
+TEST_P(EnvioAgendadoTest, LostAnswerIsInTheEntityLogAndInANoticeAtTheEnd)
+{
+    const TempoLeituraCurto tempo;
+    GravaChave(kSecaoAgenda, kChaveIntervalo, Q(" 0"));
+    amb.court.loseAnswers(Q("/execucaoorcamentaria/empenho/enviar"), LoopbackDouble::AnswerLoss::Stall);
+    ASSERT_TRUE(Tick(Momento(0, 8, 0)));
+    EXPECT_TRUE(EsperaFim());
+
+    EXPECT_EQ(Enviou(Q("DESPES"), Q("5001")), Q("-"));
+    const QString log = LogEntidade(Q("1"));
+    const qsizetype bloco = log.indexOf(Q("Falha ao enviar Empenho 101!"));
+    ASSERT_GE(bloco, 0) << log.toStdString();
+    EXPECT_TRUE(DizQueOTribunalPodeTer(log.mid(bloco, log.indexOf(QString(110, u'*'), bloco) - bloco)));
+    const QStringList baloes = avisos.Baloes();
+    ASSERT_GE(baloes.size(), 2);
+    EXPECT_TRUE(baloes[baloes.size() - 2].startsWith(Q("balao|Envio Automático: respostas não recebidas|")));
+    EXPECT_TRUE(DizQueOTribunalPodeTer(baloes[baloes.size() - 2]));
+    EXPECT_EQ(baloes.last(), Q("balao|Dados Enviados com sucesso|Aguarde o Proximo Agendamento"));
 }
 
 TEST_P(EnvioAgendadoTest, RunningSendBlocksTheNextSlotAndStopsBetweenRecords)

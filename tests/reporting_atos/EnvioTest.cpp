@@ -3,6 +3,7 @@
 // exception, only-JSON mode, the occurrence follow-up and the cancellation with its reason.
 #include "data/Caminhos.h"
 #include "tests/reporting_atos/AmbienteAtos.h"
+#include "tests/support/RespostaPerdidaTeste.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -212,6 +213,45 @@ TEST_P(EnvioTest, CancellationSendsTheTrimmedReasonAndMarksTheRowCancelled)
     dm.EnviaInformacoes();
     EXPECT_EQ(a.mensagens.Textos(),
               QStringList{QStringLiteral("Nenhuma Ocorrencia foi marcada para Cancelamento!\r\rOperação cancelada.")});
+}
+
+// The court registers (or cancels) and its answer is lost: the record keeps the marks of a failed
+// send; its log lines, the closing label and a warning dialog say that the court may hold it.
+TEST_P(EnvioTest, LostAnswerIsReportedAsMaybeHeldByTheCourt)
+{
+    const TempoLeituraCurto tempo;
+    TDmAtosJuridicos& dm = *a.dm;
+    for (const auto perda : kPerdas) {
+        SCOPED_TRACE(NomePerda(perda));
+        a.Marca(*dm.qryOcorrencia, QStringLiteral("PK_OCORRENCIALIC"), {302});
+        a.mensagens.mensagens.clear();
+        a.log.Clear();
+        const int antes = a.court.registros().size();
+        a.court.loseAnswers(kCaminhoTeste, perda);
+        dm.EnviaOcorrencia();
+        EXPECT_EQ(a.court.registros().size(), antes + 1);
+        EXPECT_EQ(Enviou(QStringLiteral("OCORRENCIALIC"), QStringLiteral("302")), QStringLiteral("X"));
+        EXPECT_EQ(QuantosDizem(a.log.linhas), 1) << a.log.Text().toStdString();
+        EXPECT_TRUE(a.rotulo.textos.last().startsWith(QStringLiteral("Alguns Ocorrencias não foram enviados!")));
+        EXPECT_TRUE(DizQueOTribunalPodeTer(a.rotulo.textos.last()));
+        ASSERT_EQ(a.mensagens.mensagens.size(), 1);
+        EXPECT_TRUE(DizQueOTribunalPodeTer(a.mensagens.mensagens[0].texto));
+    }
+
+    dm.EnviaOcorrencia();
+    ASSERT_EQ(Enviou(QStringLiteral("OCORRENCIALIC"), QStringLiteral("302")), QStringLiteral("S"));
+    a.Marca(*dm.qryOcorrencia, QStringLiteral("PK_OCORRENCIALIC"), {302}, QStringLiteral("CANCELAR"));
+    a.motivo.respostas = {QStringLiteral("Ocorrência em duplicidade")};
+    a.mensagens.mensagens.clear();
+    a.log.Clear();
+    a.court.loseAnswers(CourtDouble::kCancelPath, LoopbackDouble::AnswerLoss::Stall);
+    dm.CancelaOcorrencia();
+    EXPECT_EQ(a.court.cancelados().size(), 1);
+    EXPECT_EQ(Enviou(QStringLiteral("OCORRENCIALIC"), QStringLiteral("302")), QStringLiteral("S"));
+    EXPECT_TRUE(a.log.Contem(QStringLiteral("\rErro ao cancelar o envio da Ocorrencia: ")));
+    EXPECT_EQ(QuantosDizem(a.log.linhas, true), 1) << a.log.Text().toStdString();
+    ASSERT_EQ(a.mensagens.mensagens.size(), 1);
+    EXPECT_TRUE(DizQueOTribunalPodeTer(a.mensagens.mensagens[0].texto, true));
 }
 
 TEST_P(EnvioTest, DispatchOutsideTheTwoListsAndUnregisteredBuilders)

@@ -3,6 +3,9 @@
 // closing; the 2026 layout with a cancellation; only-JSON mode; the refusals before any part; a
 // run on a worker thread with its own attachment, stopped between parts.
 #include "tests/reporting_contabil/ControleContabil.h"
+#include "tests/support/RespostaPerdidaTeste.h"
+
+#include <algorithm>
 
 #include <limits>
 #include <thread>
@@ -201,6 +204,37 @@ TEST_P(PartesTest, ARefusedClosingDeletesThePartRowsAndClearsTheKey)
     EXPECT_EQ(a.amb.Valor(Q("SELECT ENVIOU FROM TCE_PROTOCOLO WHERE TABELA = 'CONTABIL'")), Q("X"));
     EXPECT_EQ(a.amb.Valor(Q("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 1")), QString());
     EXPECT_EQ(a.c->qryEnvio->FieldByName(Q("VISUALIZAR")).AsString(), Q("Não"));
+}
+
+// The court takes a part, or closes the package, and its answer is lost: the log and the run's
+// closing message say that the court may hold it and where to check.
+TEST_P(PartesTest, ALostAnswerOfAPartOrOfTheClosingSaysTheCourtMayHoldIt)
+{
+    const TempoLeituraCurto tempo;
+    AmbienteControle a(GetParam());
+    a.amb.GeraMes(2025, 3, 10, 100000);
+    a.amb.court.loseAnswers(CaminhoPacote(2025, Q("enviarParcial")), LoopbackDouble::AnswerLoss::Stall);
+    EXPECT_FALSE(a.Envia(*a.c, 3));
+    ASSERT_EQ(a.amb.court.pacotes().size(), 1);
+    EXPECT_EQ(a.amb.court.pacotes()[0].partes, 1);
+    EXPECT_EQ(QuantosDizem(a.log.linhas), 1) << a.log.Text().toStdString();
+    ASSERT_EQ(a.mensagens.textos.size(), 1);
+    EXPECT_TRUE(a.mensagens.textos[0].startsWith(Q("Os Registros não foram enviados corretamente!\r\r")));
+    EXPECT_TRUE(DizQueOTribunalPodeTer(a.mensagens.textos[0]));
+
+    a.log.Clear();
+    a.mensagens.textos.clear();
+    a.amb.court.loseAnswers(CaminhoPacote(2025, Q("finalizarEnvio")), LoopbackDouble::AnswerLoss::Drop);
+    a.Envia(*a.c, 3);
+    ASSERT_EQ(a.amb.court.pacotes().size(), 1);
+    EXPECT_FALSE(a.amb.court.pacotes()[0].aberto);
+    const QString encerrado = Q("O Tribunal pode ter encerrado o pacote");
+    const auto linha = std::find_if(a.log.linhas.begin(), a.log.linhas.end(),
+                                    [&](const QString& l) { return l.contains(encerrado); });
+    ASSERT_NE(linha, a.log.linhas.end()) << a.log.Text().toStdString();
+    EXPECT_TRUE(linha->contains(Q("\"Situação Registros\"")));
+    ASSERT_EQ(a.mensagens.textos.size(), 1);
+    EXPECT_TRUE(DizQueOTribunalPodeTer(a.mensagens.textos[0])) << a.mensagens.textos[0].toStdString();
 }
 
 TEST_P(PartesTest, In2026ThePartsGoUnderV2AndAnAcceptedCancellationLetsTheMonthBeSentAgain)

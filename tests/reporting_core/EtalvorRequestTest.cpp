@@ -361,14 +361,23 @@ TEST_F(EtalvorRequestTest, PostTransportFailures)
     QStringList mensagens;
     std::optional<Json::Value> resposta;
     const QString url = server.baseUrl() + QStringLiteral("/x");
-    EXPECT_FALSE(client->Request(QStringLiteral("t"), url, QStringLiteral("{}"), resposta, mensagens));
+    bool perdida = false;
+    EXPECT_FALSE(client->Request(QStringLiteral("t"), url, QStringLiteral("{}"), resposta, mensagens, &perdida));
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro na request de envio (HTTP Exception): Falha de conexão: ")));
+    EXPECT_TRUE(perdida); // the document went out: the service may have taken it
+
+    // A refusal is an answer, not a lost one.
+    server.answerNext(CourtAnswer::json(500, QByteArray("{}")));
+    EXPECT_FALSE(client->Request(QStringLiteral("t"), url, QStringLiteral("{}"), resposta, mensagens, &perdida));
+    EXPECT_FALSE(perdida);
 
     server.stop();
     mensagens.clear();
-    EXPECT_FALSE(client->Request(QStringLiteral("t"), url, QStringLiteral("{}"), resposta, mensagens));
+    perdida = true;
+    EXPECT_FALSE(client->Request(QStringLiteral("t"), url, QStringLiteral("{}"), resposta, mensagens, &perdida));
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro na request de envio (HTTP Exception): Conexão recusada")});
+    EXPECT_FALSE(perdida);
 }
 
 // Package key ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // run stopped between records on a worker thread. Every accepted record has exactly one receipt;
 // no failed one is marked sent.
 #include "tests/reporting_execucao/ControleApoio.h"
+#include "tests/support/RespostaPerdidaTeste.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,8 +91,14 @@ TEST_P(FalhasTest, ServerErrorOnTheSecondAndDroppedConnectionOnTheThird)
     EXPECT_GE(blocos[1].size(), 2); // the court's lines say what failed
     EXPECT_EQ(blocos[2].value(0), QStringLiteral("Falha ao enviar Empenho 103!"));
     EXPECT_GE(blocos[2].size(), 2);
-    EXPECT_EQ(a.mensagens.Textos(), QStringList{QStringLiteral("Alguns empenhos não foram enviados!") + kR});
-    EXPECT_EQ(a.rotulo.textos.last(), QStringLiteral("Alguns empenhos não foram enviados!") + kR);
+    // The connection dropped after 103 went out: the court may hold it (the 500 of 102 is an answer).
+    EXPECT_EQ(QuantosDizem(blocos[1]), 0);
+    EXPECT_EQ(QuantosDizem(blocos[2]), 1);
+    ASSERT_EQ(a.mensagens.Textos().size(), 1);
+    const QString final = a.mensagens.Textos()[0];
+    EXPECT_TRUE(final.startsWith(QStringLiteral("Alguns empenhos não foram enviados!") + kR + QStringLiteral("\r\r")));
+    EXPECT_TRUE(DizQueOTribunalPodeTer(final)) << final.toStdString();
+    EXPECT_EQ(a.rotulo.textos.last(), final);
 
     // The court is back: the failed ones go, the accepted one is not sent again.
     a.log.aoAdicionar = nullptr;

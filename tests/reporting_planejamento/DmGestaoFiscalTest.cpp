@@ -6,6 +6,7 @@
 #include "data/Tdm.h"
 #include "reporting/planejamento/DmGestaoFiscal.h"
 #include "tests/support/ControlesTeste.h"
+#include "tests/support/RespostaPerdidaTeste.h"
 
 #include <thread>
 
@@ -212,6 +213,68 @@ TEST_P(DmGestaoFiscalTest, SendAndCancelOneBimester)
     motivo.respostas.push_back(Q("outra"));
     EXPECT_FALSE(dm->EnviaJson());
     EXPECT_EQ(mensagens.Textos(), QStringList{Q("Não existe nenhum registro para ser cancelado!\r\rOperação cancelada.")});
+}
+
+// Every send and cancel that went to the court ends with a message: refused credentials (in the
+// log, the page shown after a send), a refused post, and answers lost after the court did the work.
+TEST_P(DmGestaoFiscalTest, EveryFailureEndsWithAMessageAndALostAnswerSaysTheCourtMayHoldIt)
+{
+    const TempoLeituraCurto tempo;
+    const QString naoEnviado = Q("O LRF não foi enviado! Verifique a aba \"Log de Envio\"");
+    Escolhe(1, 3);
+    Marca("ENVIAR", "S");
+
+    amb.court.answerPath(CourtDouble::kLoginPath, CourtAnswer::json(401, "{\"mensagem\":\"Credenciais inválidas.\"}"));
+    EXPECT_FALSE(dm->EnviaJson());
+    EXPECT_TRUE(amb.Documentos().isEmpty());
+    EXPECT_TRUE(json.linhas.isEmpty());
+    ASSERT_FALSE(log.linhas.isEmpty());
+    EXPECT_TRUE(log.linhas[0].startsWith(Q("Não foi possível obter o acesso ao e-Talvor para enviar o LRF: \r")));
+    EXPECT_TRUE(log.linhas[0].contains(Q("Erro ao solicitar token de acesso: "))) << log.Text().toStdString();
+    EXPECT_EQ(mensagens.Textos(), QStringList{naoEnviado});
+    EXPECT_EQ(rotulo.textos.last(), naoEnviado);
+
+    amb.court.clearAnswers();
+    mensagens.mensagens.clear();
+    amb.court.answerPath(Q("/gestaofiscal/enviar"), CourtAnswer::json(422, "{\"mensagem\":\"Bimestre inválido.\"}"));
+    EXPECT_FALSE(dm->EnviaJson());
+    EXPECT_EQ(mensagens.Textos(), QStringList{naoEnviado});
+
+    amb.court.clearAnswers();
+    mensagens.mensagens.clear();
+    log.Clear();
+    amb.court.loseAnswers(Q("/gestaofiscal/enviar"), LoopbackDouble::AnswerLoss::Stall);
+    EXPECT_FALSE(dm->EnviaJson());
+    EXPECT_EQ(amb.court.registros().size(), 1);
+    EXPECT_EQ(Campo(Linhas(Q("3"))[0], "ENVIOU"), Q("X"));
+    // The record's lines (the run's message list follows them again).
+    ASSERT_FALSE(log.linhas.isEmpty());
+    EXPECT_TRUE(log.linhas[0].startsWith(Q("Erro ao enviar LRF: \r")));
+    EXPECT_TRUE(DizQueOTribunalPodeTer(log.linhas[0])) << log.Text().toStdString();
+    ASSERT_EQ(mensagens.Textos().size(), 1);
+    EXPECT_TRUE(mensagens.Textos()[0].startsWith(naoEnviado + Q("\r\r")));
+    EXPECT_TRUE(DizQueOTribunalPodeTer(mensagens.Textos()[0]));
+
+    // Sent at last; then a cancellation the court makes and whose answer is lost.
+    ASSERT_TRUE(dm->EnviaJson());
+    EXPECT_EQ(rotulo.textos.last(), Q("LRF enviado com sucesso!"));
+    abas.aba = 1;
+    Escolhe(1, 3);
+    Marca("CANCELAR", "S");
+    motivo.respostas.push_back(Q("Valores corrigidos"));
+    mensagens.mensagens.clear();
+    log.Clear();
+    amb.court.loseAnswers(CourtDouble::kCancelPath, LoopbackDouble::AnswerLoss::Drop);
+    EXPECT_FALSE(dm->EnviaJson());
+    EXPECT_EQ(amb.court.cancelados().size(), 1);
+    EXPECT_EQ(Campo(Linhas(Q("3"))[0], "ENVIOU"), Q("S"));
+    ASSERT_FALSE(log.linhas.isEmpty());
+    EXPECT_TRUE(log.linhas[0].startsWith(QString(113, u'*') + Q("\rErro ao Cancelar Gestão Fiscal: \r")));
+    EXPECT_TRUE(DizQueOTribunalPodeTer(log.linhas[0], true)) << log.Text().toStdString();
+    ASSERT_EQ(mensagens.Textos().size(), 1);
+    EXPECT_TRUE(mensagens.Textos()[0].startsWith(
+        Q("O cancelamento da Gestão Fiscal não foi concluído! Verifique a aba \"Log de Envio\"\r\r")));
+    EXPECT_TRUE(DizQueOTribunalPodeTer(mensagens.Textos()[0], true));
 }
 
 // Rows of older versions (the bimester in CHAVE, no TIPO1) are repaired before a cancellation and

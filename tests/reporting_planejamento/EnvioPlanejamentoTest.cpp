@@ -7,7 +7,9 @@
 
 #include "data/Tdm.h"
 #include "reporting/planejamento/EnvioPlanejamento.h"
+#include "reporting/core/LayoutEtalvor.h"
 #include "tests/support/ControlesTeste.h"
+#include "tests/support/RespostaPerdidaTeste.h"
 
 #include <thread>
 
@@ -377,6 +379,72 @@ TEST_P(EnvioPlanejamentoTest, RunOnAWorkerThreadStopsBetweenRecords)
     protocolos = amb.Protocolos(Q("PPA_CADASTRO"), Q("ALT"));
     EXPECT_EQ(Campo(protocolos[1], "ENVIOU"), Q("S"));
     EXPECT_EQ(amb.court.registros().size(), 2);
+}
+
+// The court registers (or cancels) and its answer is lost: the record keeps the marks of a failed
+// send; its log lines and the run's closing dialog say that the court may hold it.
+TEST_P(EnvioPlanejamentoTest, LostAnswerIsReportedAsMaybeHeldByTheCourt)
+{
+    const TempoLeituraCurto tempo;
+    const QString caminhoMeta = CaminhoEtalvor(2026, Q("/planejamento/metafisicarealizada/enviar"));
+    const QString caminhoAlt = CaminhoEtalvor(2026, Q("/planejamento/alteracaoorcamentaria/enviar"));
+    Marca(*envio->Dados().qryMetaRealizada, Q("PK_PPA_CADASTRO"), {Q("2201")});
+    Marca(*envio->Dados().qryAltOrcDecretos, Q("PK_CADDECRETO"), {Q("26001")});
+    amb.court.loseAnswers(caminhoMeta, LoopbackDouble::AnswerLoss::Stall);
+    amb.court.loseAnswers(caminhoAlt, LoopbackDouble::AnswerLoss::Drop);
+    envio->Executa(TEnvioPlanejamento::kAbaEnvio, {kMeta, kAltOrc});
+
+    EXPECT_EQ(amb.court.registros().size(), 2);
+    EXPECT_EQ(Campo(amb.Protocolos(Q("PPA_CADASTRO"), Q("METAR"))[0], "ENVIOU"), Q("X"));
+    EXPECT_EQ(Campo(amb.Protocolos(Q("CADDECRETO"), QString())[0], "ENVIOU"), Q("X"));
+    EXPECT_TRUE(log.Contem(Q("\rErro ao enviar Meta Fisica: ")));
+    EXPECT_TRUE(log.Contem(Q("\rNão foi possível enviar a Alteração Orçamentária 10!")));
+    EXPECT_EQ(QuantosDizem(log.linhas), 2) << log.Text().toStdString();
+    // Budget changes first (list order), each run with its closing dialog.
+    const QStringList textos = mensagens.Textos();
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_TRUE(textos[0].startsWith(
+        Q("Algumas Alterações Orçamentárias não foram enviadas! Verifique a aba \"Retorno e-Talvor\"\r\r")));
+    EXPECT_TRUE(textos[1].startsWith(
+        Q("Meta Física Realizada: alguns registros não foram enviados! Verifique a aba \"Log de Envio\"\r\r")));
+    EXPECT_EQ(QuantosDizem(textos), 2);
+
+    // The goal sent again, then a cancellation the court makes and whose answer is lost.
+    envio->Executa(TEnvioPlanejamento::kAbaEnvio, {kMeta});
+    ASSERT_EQ(Campo(amb.Protocolos(Q("PPA_CADASTRO"), Q("METAR"))[0], "ENVIOU"), Q("S"));
+    EXPECT_EQ(rotulo.textos.last(), Q("Meta Física Realizada: enviado com sucesso!"));
+    Marca(*envio->Dados().qryMetaRealizada, Q("PK_PPA_CADASTRO"), {Q("2201")}, Q("CANCELAR"));
+    motivo.respostas = {Q("Meta lançada em duplicidade")};
+    mensagens.mensagens.clear();
+    log.Clear();
+    amb.court.loseAnswers(CourtDouble::kCancelPath, LoopbackDouble::AnswerLoss::Stall);
+    envio->Executa(TEnvioPlanejamento::kAbaCancela, {kMeta});
+    EXPECT_EQ(amb.court.cancelados().size(), 1);
+    EXPECT_EQ(Campo(amb.Protocolos(Q("PPA_CADASTRO"), Q("METAR"))[0], "ENVIOU"), Q("S"));
+    EXPECT_EQ(QuantosDizem(log.linhas, true), 1) << log.Text().toStdString();
+    ASSERT_EQ(mensagens.Textos().size(), 1);
+    EXPECT_TRUE(mensagens.Textos()[0].startsWith(Q("Meta Física Realizada: alguns cancelamentos não foram concluídos!")));
+    EXPECT_TRUE(DizQueOTribunalPodeTer(mensagens.Textos()[0], true));
+}
+
+// A refused credential check: the log names the kind, and the run ends with a dialog saying that
+// nothing was sent.
+TEST_P(EnvioPlanejamentoTest, RefusedCredentialsNameTheKindAndTheRunSaysNothingWasSent)
+{
+    amb.court.answerPath(CourtDouble::kLoginPath, CourtAnswer::json(401, "{\"mensagem\":\"Credenciais inválidas.\"}"));
+    Marca(*envio->Dados().qryMetaRealizada, Q("PK_PPA_CADASTRO"), {Q("2201")});
+    Marca(*envio->Dados().qryAltOrcDecretos, Q("PK_CADDECRETO"), {Q("26001")});
+    envio->Executa(TEnvioPlanejamento::kAbaEnvio, {kMeta, kAltOrc});
+
+    EXPECT_TRUE(amb.Documentos().isEmpty());
+    const QString texto = log.Text();
+    EXPECT_TRUE(texto.contains(Q("Não foi possível obter o acesso ao e-Talvor para ") + kAltOrc + Q(":\r")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(Q("Não foi possível obter o acesso ao e-Talvor para ") + kMeta + Q(":\r")));
+    EXPECT_TRUE(texto.contains(Q("Erro ao solicitar token de acesso: ")));
+    EXPECT_EQ(mensagens.Textos(),
+              (QStringList{Q("Algumas Alterações Orçamentárias não foram enviadas! Verifique a aba \"Retorno e-Talvor\""),
+                           Q("Meta Física Realizada: alguns registros não foram enviados! Verifique a aba \"Log de Envio\"")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, EnvioPlanejamentoTest, ::testing::ValuesIn(TestDatabase::modes()),

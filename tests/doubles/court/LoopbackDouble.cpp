@@ -146,6 +146,11 @@ struct LoopbackDouble::Impl {
 
     std::deque<CourtAnswer> next;
     std::map<QString, CourtAnswer> byPath;
+    struct Loss {
+        AnswerLoss loss;
+        int stallMs;
+    };
+    std::map<QString, std::deque<Loss>> losses;     // by path
     int serviceDelayMs = 0;
     QList<CourtRequest> requests;
     std::function<void(const QString&)> logger;
@@ -202,6 +207,15 @@ void LoopbackDouble::handle(const httplib::Request& req, httplib::Response& res)
         } else {
             a = service(r);
             a.delayMs = std::max(a.delayMs, d->serviceDelayMs);
+            // The service has done its work; its answer may still never arrive.
+            if (auto it = d->losses.find(r.path); it != d->losses.end() && !it->second.empty()) {
+                const Impl::Loss loss = it->second.front();
+                it->second.pop_front();
+                if (loss.loss == AnswerLoss::Stall)
+                    a.delayMs = std::max(a.delayMs, loss.stallMs);
+                else
+                    a.drop = true;
+            }
         }
         if (d->logger)
             d->logger(QStringLiteral("%1 %2 -> %3").arg(r.method, r.path).arg(a.status)); // no query: it carries tokens
@@ -343,11 +357,19 @@ void LoopbackDouble::releaseHold()
     d->stopping.notify_all();
 }
 
+void LoopbackDouble::loseAnswers(const QString& path, AnswerLoss loss, int times, int stallMs)
+{
+    std::lock_guard lock(d->mutex);
+    for (int i = 0; i < times; ++i)
+        d->losses[path].push_back({loss, stallMs});
+}
+
 void LoopbackDouble::clearAnswers()
 {
     std::lock_guard lock(d->mutex);
     d->next.clear();
     d->byPath.clear();
+    d->losses.clear();
 }
 
 void LoopbackDouble::setServiceDelay(int ms)

@@ -80,6 +80,12 @@ public:
     // Scripted answers: the next-N queue first, then the answer of the request's path.
     void answerNext(const CourtAnswer& answer, int times = 1);
     void answerPath(const QString& path, const CourtAnswer& answer);
+    // What real services do now and then: the service does its work (a record registered, a
+    // cancellation made) and its answer never arrives, for the next `times` requests to path.
+    // Stall: the answer waits stallMs (set it past the client's read time-out; stop() cuts it
+    // short). Drop: the connection is closed before the answer is complete.
+    enum class AnswerLoss { Stall, Drop };
+    void loseAnswers(const QString& path, AnswerLoss loss, int times = 1, int stallMs = 5000);
     void clearAnswers();
     // The service's own answers wait this long (a slow service); 0: at once.
     void setServiceDelay(int ms);

@@ -249,6 +249,10 @@ void TDmAtosJuridicos::EnviaRegistro(const TMembroEnvio& m, TEtalvorJsonPadrao& 
         return;
     }
     if (!b.EnviarDadosETALVOR(EmpresaInt(), filtro, LMensagensRetorno, LToken)) {
+        if (b.RegistroIgnorado()) {
+            Escreve(FMEMOLog, {separador(), b.MotivoIgnorado(), separador()});
+            return;
+        }
         Escreve(FMEMOLog, {separador(), PreencheAtos(m.falha, d), kCR + TextoLista(LMensagensRetorno), separador()});
         FErro = 1;
         return;
@@ -331,7 +335,10 @@ void TDmAtosJuridicos::CancelaLoop(const TMembroCancela& m)
             continue;
         }
         const bool ok = b.EnviarDadosETALVOR(EmpresaInt(), chave, LMensagensRetorno, QString());
-        Escreve(FMEMOLog, {separador(), ok ? m.sucesso : m.falha, kCR + TextoLista(LMensagensRetorno), separador()});
+        if (b.RegistroIgnorado())
+            Escreve(FMEMOLog, {separador(), b.MotivoIgnorado(), separador()});
+        else
+            Escreve(FMEMOLog, {separador(), ok ? m.sucesso : m.falha, kCR + TextoLista(LMensagensRetorno), separador()});
     }
 }
 

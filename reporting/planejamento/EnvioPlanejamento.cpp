@@ -445,7 +445,10 @@ void TEnvioPlanejamento::EnviaLei(const Lei& k)
                 Escreve(FMEMOJson, {u'\r' + asteriscos(), k.falhaJson, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
         } else {
             const bool ok = b->EnviarDadosETALVOR(EmpresaInt(), chave, MensagensRetorno, LToken);
-            Escreve(FMEMOLog, {asteriscos(), ok ? k.sucesso : k.falha, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
+            if (b->RegistroIgnorado())
+                Escreve(FMEMOLog, {asteriscos(), b->MotivoIgnorado(), asteriscos()});
+            else
+                Escreve(FMEMOLog, {asteriscos(), ok ? k.sucesso : k.falha, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
         }
     }
 }
@@ -557,6 +560,8 @@ void TEnvioPlanejamento::EnviaAlteracao(const Alteracao& k)
                     Escreve(FMEMOJson, k.falhaJson(q, MensagensRetorno.join(u'\r')));
             } else if (b->EnviarDadosETALVOR(EmpresaInt(), chave, MensagensRetorno, LToken)) {
                 Escreve(FMEMOLog, k.sucesso(q, MensagensRetorno.join(u'\r')));
+            } else if (b->RegistroIgnorado()) {
+                Escreve(FMEMOLog, {asteriscos(), b->MotivoIgnorado(), asteriscos()});
             } else {
                 Escreve(FMEMOLog, k.falha(q, MensagensRetorno.join(u'\r')));
                 Erro = 1;
@@ -680,7 +685,10 @@ void TEnvioPlanejamento::Cancela(const Cancelamento& k)
                 Escreve(FMEMOJson, {asteriscos(), k.falhaJson, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
         } else {
             const bool ok = b.EnviarDadosETALVOR(EmpresaInt(), chave, MensagensRetorno, QString());
-            Escreve(FMEMOLog, {asteriscos(), ok ? k.sucesso : k.falha, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
+            if (b.RegistroIgnorado())
+                Escreve(FMEMOLog, {asteriscos(), b.MotivoIgnorado(), asteriscos()});
+            else
+                Escreve(FMEMOLog, {asteriscos(), ok ? k.sucesso : k.falha, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
         }
     }
 }

@@ -17,6 +17,7 @@ protected:
 
     std::unique_ptr<Connection> outraEstacao()
     {
+        l.cnx().open(); // its parameters are complete once it is attached
         auto c = std::make_unique<Connection>(l.cnx().params());
         c->open();
         return c;

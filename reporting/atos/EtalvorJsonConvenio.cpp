@@ -83,8 +83,10 @@ bool TEtalvorJsonConvenio::ValidaDados(int, const QString& aFiltroRegistro, QStr
                                              : Q("Convênio não encontrado (") + aFiltroRegistro + u')');
         return false;
     }
-    if (!FAditamento)
+    if (!FAditamento) {
+        ConfereJaEnviado(r);
         Verifica(r, {{TVerificacao::Igual, "ENVIOU", Q("Este convênio já foi enviado!"), "S"}}, aMensagensRetorno);
+    }
     Verifica(r,
              {{TVerificacao::Vazio, "NOME_RESPONSAVEL", Q("O Nome do responsável jurídico deve ser informado!")},
               {TVerificacao::Vazio, "DATA", Q("A Data do convênio deve ser preenchida!")},

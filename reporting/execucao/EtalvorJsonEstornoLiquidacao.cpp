@@ -54,7 +54,9 @@ TRegistroEtalvor TEtalvorJsonEstornoLiquidacao::LeRegistro(const QString& aFiltr
 bool TEtalvorJsonEstornoLiquidacao::ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
     aMensagensRetorno.clear();
-    Verifica(LeRegistro(aFiltroRegistro),
+    const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
+    ConfereJaEnviado(r);
+    Verifica(r,
              {{TVerificacao::Igual, "ENVIOU", QStringLiteral("Este empenho já foi enviado!"), "S"},
               {TVerificacao::Vazio, "CODUNDORC", execucao::MensagemSemUnidade()},
               {TVerificacao::Vazio, "PRODU", QStringLiteral("O Motivo da Anulação da liquidação deve ser preenchido!")},

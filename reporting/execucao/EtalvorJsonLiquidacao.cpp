@@ -49,7 +49,9 @@ TRegistroEtalvor TEtalvorJsonLiquidacao::LeRegistro(const QString& aFiltroRegist
 bool TEtalvorJsonLiquidacao::ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
     aMensagensRetorno.clear();
-    Verifica(LeRegistro(aFiltroRegistro),
+    const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
+    ConfereJaEnviado(r);
+    Verifica(r,
              {{TVerificacao::Igual, "ENVIOU", QStringLiteral("Esta liquidação já foi enviada!"), "S"},
               {TVerificacao::Vazio, "CODUNDORC", execucao::MensagemSemUnidade()},
               {TVerificacao::Vazio, "DATAE", QStringLiteral("A Data da liquidação deve ser preenchida!")},

@@ -20,8 +20,9 @@ namespace {
 
 #define Q QStringLiteral
 
-// The key is left out of the document.
-const QString kSemChave = Q("(sem chave)");
+using envio_teste::ConfereNulo;
+using envio_teste::kSemChave;
+using envio_teste::ValorNaChave;
 
 // "componente:<code>": the value of that component of a fiscal report.
 const QString kComponente = Q("componente:");
@@ -64,8 +65,7 @@ protected:
                     return Json::ValueText(c["valorComponente"]);
             return kSemChave;
         }
-        const Json::Value::json_pointer ponteiro(chave.toStdString());
-        return doc.contains(ponteiro) ? Json::ValueText(doc[ponteiro]) : kSemChave;
+        return ValorNaChave(doc, chave);
     }
 
     // Builds the row's document with its statements applied, then undoes them.
@@ -149,20 +149,8 @@ TEST_P(RegraNuloTest, EachNullGivesTheValueOfItsLayout)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.builder) + " " + c.chave.toStdString());
-        QStringList mensagens;
-        // Without the null the key is there with another value: the row reaches what it names.
-        const QString antes = Valor(Documento(c, mensagens, false), c.chave);
-        EXPECT_NE(antes, kSemChave);
-        EXPECT_NE(antes, c.esperado);
-        mensagens.clear();
-        const QString valor = Valor(Documento(c, mensagens, true), c.chave);
-        EXPECT_EQ(valor, c.esperado) << mensagens.join(u'|').toStdString();
-        if (c.mensagem.isEmpty())
-            continue;
-        bool achou = false;
-        for (const QString& m : mensagens)
-            achou = achou || m.startsWith(c.mensagem);
-        EXPECT_TRUE(achou) << mensagens.join(u'|').toStdString();
+        ConfereNulo([&](bool aplica, QStringList& mensagens) { return Valor(Documento(c, mensagens, aplica), c.chave); },
+                    c.esperado, c.mensagem);
     }
 }
 

@@ -9,6 +9,8 @@
 //     exercise, builders made on that connection, and the documents the double received;
 //   - Campo, ConfereGolden, Monta, Textos and Chaves: a row's column, a document against its
 //     expected file, the document MontaJson builds, texts of a list and the keys of an object;
+//   - ValorNaChave and ConfereNulo: the key a JSON pointer names, and one row of a table of what
+//     a null column gives in a document;
 //   - ScriptsDemo and BaseDemo: the fixture scripts of the demo's accounting database
 //     (tests/fixtures/demo.txt) and that database, for a test that its area's fixtures load with all
 //     the others and its documents build there.
@@ -28,6 +30,8 @@
 #include "tests/doubles/court/CourtDouble.h"
 #include "tests/support/InstalacaoTeste.h"
 #include "tests/support/TestDatabase.h"
+
+#include <functional>
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -254,6 +258,37 @@ inline QStringList Chaves(const Json::Value& doc)
     for (auto it = doc.begin(); it != doc.end(); ++it)
         r << QString::fromStdString(it.key());
     return r;
+}
+
+// A key a null leaves out of a document.
+inline const QString kSemChave = QStringLiteral("(sem chave)");
+
+// The text of the key a JSON pointer names in a document, or kSemChave.
+inline QString ValorNaChave(const Json::Value& doc, const QString& ponteiro)
+{
+    const Json::Value::json_pointer p(ponteiro.toStdString());
+    return doc.contains(p) ? Json::ValueText(doc[p]) : kSemChave;
+}
+
+// One row of a table of null rules. aMonta builds the document, with the row's null applied or
+// not, and gives the text of the key the row names and the build's messages. Without the null
+// the key is there with another value (so the row reaches what it names); with it the key is
+// aEsperado, and some message contains aMensagem when one is given.
+inline void ConfereNulo(const std::function<QString(bool, QStringList&)>& aMonta, const QString& aEsperado,
+                        const QString& aMensagem)
+{
+    QStringList mensagens;
+    const QString antes = aMonta(false, mensagens);
+    EXPECT_NE(antes, kSemChave) << mensagens.join(u'|').toStdString();
+    EXPECT_NE(antes, aEsperado);
+    mensagens.clear();
+    EXPECT_EQ(aMonta(true, mensagens), aEsperado) << mensagens.join(u'|').toStdString();
+    if (aMensagem.isEmpty())
+        return;
+    bool achou = false;
+    for (const QString& m : mensagens)
+        achou = achou || m.contains(aMensagem);
+    EXPECT_TRUE(achou) << mensagens.join(u'|').toStdString();
 }
 
 } // namespace envio_teste

@@ -12,6 +12,10 @@
 #include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/atos/ui/EnviaAtosJuridicos.h"
 #include "reporting/execucao/ui/EnviaExecucaoOrcamentaria.h"
+#include "reporting/contabil/ui/EnviaRegistrosContabeis.h"
+#include "reporting/planejamento/ui/EnviaGestaoFiscal.h"
+#include "reporting/planejamento/ui/EnviaPlanejamentoOrcamentario.h"
+#include <QComboBox>
 #include "tests/support/InstalacaoTeste.h"
 #include "tests/support/ui/TelaTeste.h"
 
@@ -276,6 +280,7 @@ struct Demo {
         SetDm(&d);
         d.TelaCarregando = MostraCarregando;
         d.DataModuleCreate();
+        d.CriaServicoRegras(); // the session's rules service, as the log-in makes it
         fd = std::make_unique<TDmFD>();
         SetDmFD(fd.get());
         ini = std::make_unique<TdmINI>();
@@ -295,6 +300,48 @@ struct Demo {
         ZOMP_Usuario.clear();
     }
 };
+
+// Every row of a grid ticked in its check column: the number of rows.
+int TicaLinhas(TZOMPDBGridConsulta* g)
+{
+    for (int r = 0; r < g->Modelo()->rowCount(); ++r)
+        g->ClicaCelula(g->Modelo()->index(r, 0));
+    ProcessaEventos();
+    return g->Modelo()->rowCount();
+}
+
+// A send screen shown for entity 1 and the n-th period of its period box.
+template <class Tela>
+void AbrePeriodo(Tela& f, QComboBox* periodo, int n)
+{
+    f.show();
+    ProcessaEventos();
+    f.EdtEmpresa->setText(QStringLiteral("1"));
+    f.EdtEmpresaExit();
+    periodo->setCurrentIndex(n - 1);
+    ProcessaEventos();
+}
+
+// The only-JSON run of a send screen whose records are ticked: every ticked record gives its
+// document, and no failure is written or shown.
+template <class Tela>
+void EnviaSoJson(Tela& f, const QString& tribunal, int marcados, const RespondeCaixas& caixas, const QString& caso)
+{
+    // The accounting screen writes its parts without the court's address, each under its name.
+    const bool partes = std::is_same_v<Tela, TfrmRegistrosContabeis>;
+    f.ckApenasJson->setChecked(true);
+    f.btnenviar->click();
+    EXPECT_TRUE(EsperaAte([&] { return !f.Executando(); }, 120000)) << caso.toStdString();
+    ProcessaEventos();
+    const QString json = f.MEMOJson->toPlainText();
+    const int documentos = partes ? json.count(QStringLiteral(" Json gerado com sucesso\n")) : Documentos(json, tribunal);
+    EXPECT_EQ(documentos, marcados) << caso.toStdString() << json.toStdString() << f.MEMOLog->toPlainText().toStdString();
+    for (const QString& falha : {QStringLiteral("Não foi possível"), QStringLiteral("Erro ")})
+        EXPECT_FALSE(json.contains(falha)) << caso.toStdString() << json.toStdString();
+    // A run's closing box may only say it went well.
+    for (const QString& t : caixas.textos)
+        EXPECT_TRUE(t.contains(QStringLiteral("sucesso"))) << caso.toStdString() << t.toStdString();
+}
 } // namespace
 
 // Every record the send screens list on the demo database builds, in only-JSON mode, after the
@@ -346,5 +393,30 @@ TEST(Demo, CadaRegistroListadoSeMontaSoJson)
         const QString json = f.MEMOJson->toPlainText();
         EXPECT_EQ(Documentos(json, demo.tribunal), marcados) << json.toStdString() << f.MEMOLog->toPlainText().toStdString();
         EXPECT_TRUE(caixas.textos.isEmpty()) << caixas.textos.join(u'|').toStdString();
+    }
+    {
+        RespondeCaixas caixas;
+        TfrmPlanejamentoOrcamentario f;
+        f.show();
+        ProcessaEventos();
+        const int marcados = MarcaTudo(f.gridEnvio, 2);
+        EXPECT_GT(marcados, 0);
+        EnviaSoJson(f, demo.tribunal, marcados, caixas, QStringLiteral("planejamento"));
+    }
+    for (int bimestre = 1; bimestre <= 6; ++bimestre) {
+        RespondeCaixas caixas;
+        TfrmGestaoFiscal f;
+        AbrePeriodo(f, f.cbBimestre, bimestre);
+        const int marcados = TicaLinhas(f.gridEnvio);
+        if (marcados > 0)
+            EnviaSoJson(f, demo.tribunal, marcados, caixas, QStringLiteral("gestão fiscal, bimestre %1").arg(bimestre));
+    }
+    for (int mes = 1; mes <= 12; ++mes) {
+        RespondeCaixas caixas;
+        TfrmRegistrosContabeis f;
+        AbrePeriodo(f, f.cbPeriodo, mes);
+        const int marcados = MarcaTudo(f.GridEnvioAux, 2) + TicaLinhas(f.gridEnvio);
+        if (marcados > 0)
+            EnviaSoJson(f, demo.tribunal, marcados, caixas, QStringLiteral("contábil, mês %1").arg(mes));
     }
 }

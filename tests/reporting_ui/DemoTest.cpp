@@ -16,6 +16,9 @@
 #include "reporting/planejamento/ui/EnviaGestaoFiscal.h"
 #include "reporting/planejamento/ui/EnviaPlanejamentoOrcamentario.h"
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include "tests/support/InstalacaoTeste.h"
 #include "tests/support/ui/TelaTeste.h"
 
@@ -310,6 +313,18 @@ int TicaLinhas(TZOMPDBGridConsulta* g)
     return g->Modelo()->rowCount();
 }
 
+// The budget-execution screen shown for entity 1 and the whole of 2025.
+void AbreExercicio2025(TfrmExecucaoOrcamentaria& f)
+{
+    f.show();
+    ProcessaEventos();
+    f.EvDataIni->SetDateText(QStringLiteral("01/01/2025"));
+    f.evDataFim->SetDateText(QStringLiteral("31/12/2025"));
+    f.EdtEmpresa->setText(QStringLiteral("1"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(f.EdtEmpresa, &enter);
+}
+
 // A send screen shown for entity 1 and the n-th period of its period box.
 template <class Tela>
 void AbrePeriodo(Tela& f, QComboBox* periodo, int n)
@@ -359,13 +374,7 @@ TEST(Demo, CadaRegistroListadoSeMontaSoJson)
     {
         RespondeCaixas caixas;
         TfrmExecucaoOrcamentaria f;
-        f.show();
-        ProcessaEventos();
-        f.EvDataIni->SetDateText(QStringLiteral("01/01/2025"));
-        f.evDataFim->SetDateText(QStringLiteral("31/12/2025"));
-        f.EdtEmpresa->setText(QStringLiteral("1"));
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(f.EdtEmpresa, &enter);
+        AbreExercicio2025(f);
         const int marcados = MarcaTudo(f.gridEnvio, 2);
         EXPECT_GT(marcados, 0);
         f.ckApenasJson->setChecked(true);
@@ -418,5 +427,95 @@ TEST(Demo, CadaRegistroListadoSeMontaSoJson)
         const int marcados = MarcaTudo(f.GridEnvioAux, 2) + TicaLinhas(f.gridEnvio);
         if (marcados > 0)
             EnviaSoJson(f, demo.tribunal, marcados, caixas, QStringLiteral("contábil, mês %1").arg(mes));
+    }
+}
+
+namespace {
+// The texts of a grid's columns (`colunas`: every column from 1 on when empty; titles and cells,
+// the magnifier column's title only) that their column's width would cut, as "title: text".
+QStringList Cortados(TZOMPDBGridConsulta* g, QStringList colunas = {})
+{
+    QStringList cortados;
+    const int margemCelula = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    const int margemTitulo = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+    const QFontMetrics celula(g->font());
+    const QFontMetrics titulo(g->horizontalHeader()->font());
+    for (int c = 1; c < g->Modelo()->columnCount(); ++c) {
+        const Field* campo = g->Modelo()->CampoDaColuna(c);
+        const QString nomeCampo = campo ? campo->FieldName() : QString();
+        if (!colunas.isEmpty() && !colunas.contains(nomeCampo))
+            continue;
+        const QString nome = g->Modelo()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (titulo.horizontalAdvance(nome) + margemTitulo > g->columnWidth(c))
+            cortados << nome + QStringLiteral(": ") + nome;
+        if (nomeCampo == QStringLiteral("VISUALIZAR"))
+            continue; // drawn as the magnifier
+        for (int r = 0; r < g->Modelo()->rowCount(); ++r) {
+            const QString texto = g->Modelo()->data(g->Modelo()->index(r, c), Qt::DisplayRole).toString();
+            if (celula.horizontalAdvance(texto) + margemCelula > g->columnWidth(c))
+                cortados << nome + QStringLiteral(": ") + texto;
+        }
+    }
+    return cortados;
+}
+} // namespace
+
+// The kind lists of every send screen and the record-selection dialog show their titles and
+// captions whole on the demo database.
+TEST(Demo, ListasDeTiposESelecaoMostramOsTextosInteiros)
+{
+    Demo demo;
+    {
+        TfrmExecucaoOrcamentaria f;
+        AbreExercicio2025(f);
+        ProcessaEventos();
+        EXPECT_GT(f.gridEnvio->Modelo()->rowCount(), 0);
+        EXPECT_EQ(Cortados(f.gridEnvio), QStringList()) << "execução";
+    }
+    {
+        TfrmAtosJuridicos f;
+        f.show();
+        ProcessaEventos();
+        EXPECT_EQ(Cortados(f.gridEnvio, {QStringLiteral("TIPO")}), QStringList()) << "atos";
+    }
+    {
+        TfrmPlanejamentoOrcamentario f;
+        f.show();
+        ProcessaEventos();
+        EXPECT_EQ(Cortados(f.gridEnvio, {QStringLiteral("TIPO"), QStringLiteral("VISUALIZAR")}), QStringList()) << "planejamento";
+        EXPECT_EQ(Cortados(f.gridCancela, {QStringLiteral("TIPO"), QStringLiteral("VISUALIZAR")}), QStringList()) << "planejamento";
+    }
+    {
+        TfrmGestaoFiscal f;
+        AbrePeriodo(f, f.cbBimestre, 1);
+        EXPECT_GT(f.gridEnvio->Modelo()->rowCount(), 0);
+        EXPECT_EQ(Cortados(f.gridEnvio), QStringList()) << "gestão fiscal";
+        EXPECT_EQ(Cortados(f.gridCancela), QStringList()) << "gestão fiscal";
+    }
+    {
+        TfrmRegistrosContabeis f;
+        AbrePeriodo(f, f.cbPeriodo, 1);
+        EXPECT_GT(f.GridEnvioAux->Modelo()->rowCount(), 0);
+        for (TZOMPDBGridConsulta* g : {f.GridEnvioAux, f.gridEnvio, f.gridCancela})
+            EXPECT_EQ(Cortados(g), QStringList()) << "contábil " << g->objectName().toStdString();
+                // The selection dialog of each aux kind, with its rows listed.
+        for (int k = 0; k < f.GridEnvioAux->Modelo()->rowCount(); ++k) {
+            QStringList cortados;
+            int linhas = -1;
+            AoAbrirModal(
+                [&](QWidget* w) {
+                    auto* s = qobject_cast<TfrmVisualizarInformacoes*>(w);
+                    if (s) {
+                        cortados = Cortados(s->AbaAtual()->grid);
+                        linhas = s->AbaAtual()->grid->Modelo()->rowCount();
+                    }
+                    w->close();
+                },
+                10000);
+            emit f.GridEnvioAux->clicked(f.GridEnvioAux->Modelo()->index(k, 2));
+            EsperaAte([] { return !QApplication::activeModalWidget(); }, 10000);
+            EXPECT_GE(linhas, 0) << k;
+            EXPECT_EQ(cortados, QStringList()) << "seleção " << k;
+        }
     }
 }

@@ -12,6 +12,13 @@
 #include "reporting/core/ui/VisualizarInformacoes.h"
 #include "reporting/atos/ui/EnviaAtosJuridicos.h"
 #include "reporting/execucao/ui/EnviaExecucaoOrcamentaria.h"
+#include "reporting/contabil/ui/EnviaRegistrosContabeis.h"
+#include "reporting/planejamento/ui/EnviaGestaoFiscal.h"
+#include "reporting/planejamento/ui/EnviaPlanejamentoOrcamentario.h"
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include "tests/support/InstalacaoTeste.h"
 #include "tests/support/ui/TelaTeste.h"
 
@@ -276,6 +283,7 @@ struct Demo {
         SetDm(&d);
         d.TelaCarregando = MostraCarregando;
         d.DataModuleCreate();
+        d.CriaServicoRegras(); // the session's rules service, as the log-in makes it
         fd = std::make_unique<TDmFD>();
         SetDmFD(fd.get());
         ini = std::make_unique<TdmINI>();
@@ -295,6 +303,60 @@ struct Demo {
         ZOMP_Usuario.clear();
     }
 };
+
+// Every row of a grid ticked in its check column: the number of rows.
+int TicaLinhas(TZOMPDBGridConsulta* g)
+{
+    for (int r = 0; r < g->Modelo()->rowCount(); ++r)
+        g->ClicaCelula(g->Modelo()->index(r, 0));
+    ProcessaEventos();
+    return g->Modelo()->rowCount();
+}
+
+// The budget-execution screen shown for entity 1 and the whole of 2025.
+void AbreExercicio2025(TfrmExecucaoOrcamentaria& f)
+{
+    f.show();
+    ProcessaEventos();
+    f.EvDataIni->SetDateText(QStringLiteral("01/01/2025"));
+    f.evDataFim->SetDateText(QStringLiteral("31/12/2025"));
+    f.EdtEmpresa->setText(QStringLiteral("1"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(f.EdtEmpresa, &enter);
+}
+
+// A send screen shown for entity 1 and the n-th period of its period box.
+template <class Tela>
+void AbrePeriodo(Tela& f, QComboBox* periodo, int n)
+{
+    f.show();
+    ProcessaEventos();
+    f.EdtEmpresa->setText(QStringLiteral("1"));
+    f.EdtEmpresaExit();
+    periodo->setCurrentIndex(n - 1);
+    ProcessaEventos();
+}
+
+// The only-JSON run of a send screen whose records are ticked: every ticked record gives its
+// document, and no failure is written or shown.
+template <class Tela>
+void EnviaSoJson(Tela& f, const QString& tribunal, int marcados, const RespondeCaixas& caixas, const QString& caso)
+{
+    // The accounting screen writes its parts without the court's address, each under its name.
+    const bool partes = std::is_same_v<Tela, TfrmRegistrosContabeis>;
+    f.ckApenasJson->setChecked(true);
+    f.btnenviar->click();
+    EXPECT_TRUE(EsperaAte([&] { return !f.Executando(); }, 120000)) << caso.toStdString();
+    ProcessaEventos();
+    const QString json = f.MEMOJson->toPlainText();
+    const int documentos = partes ? json.count(QStringLiteral(" Json gerado com sucesso\n")) : Documentos(json, tribunal);
+    EXPECT_EQ(documentos, marcados) << caso.toStdString() << json.toStdString() << f.MEMOLog->toPlainText().toStdString();
+    for (const QString& falha : {QStringLiteral("Não foi possível"), QStringLiteral("Erro ")})
+        EXPECT_FALSE(json.contains(falha)) << caso.toStdString() << json.toStdString();
+    // A run's closing box may only say it went well.
+    for (const QString& t : caixas.textos)
+        EXPECT_TRUE(t.contains(QStringLiteral("sucesso"))) << caso.toStdString() << t.toStdString();
+}
 } // namespace
 
 // Every record the send screens list on the demo database builds, in only-JSON mode, after the
@@ -312,13 +374,7 @@ TEST(Demo, CadaRegistroListadoSeMontaSoJson)
     {
         RespondeCaixas caixas;
         TfrmExecucaoOrcamentaria f;
-        f.show();
-        ProcessaEventos();
-        f.EvDataIni->SetDateText(QStringLiteral("01/01/2025"));
-        f.evDataFim->SetDateText(QStringLiteral("31/12/2025"));
-        f.EdtEmpresa->setText(QStringLiteral("1"));
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(f.EdtEmpresa, &enter);
+        AbreExercicio2025(f);
         const int marcados = MarcaTudo(f.gridEnvio, 2);
         EXPECT_GT(marcados, 0);
         f.ckApenasJson->setChecked(true);
@@ -346,5 +402,120 @@ TEST(Demo, CadaRegistroListadoSeMontaSoJson)
         const QString json = f.MEMOJson->toPlainText();
         EXPECT_EQ(Documentos(json, demo.tribunal), marcados) << json.toStdString() << f.MEMOLog->toPlainText().toStdString();
         EXPECT_TRUE(caixas.textos.isEmpty()) << caixas.textos.join(u'|').toStdString();
+    }
+    {
+        RespondeCaixas caixas;
+        TfrmPlanejamentoOrcamentario f;
+        f.show();
+        ProcessaEventos();
+        const int marcados = MarcaTudo(f.gridEnvio, 2);
+        EXPECT_GT(marcados, 0);
+        EnviaSoJson(f, demo.tribunal, marcados, caixas, QStringLiteral("planejamento"));
+    }
+    for (int bimestre = 1; bimestre <= 6; ++bimestre) {
+        RespondeCaixas caixas;
+        TfrmGestaoFiscal f;
+        AbrePeriodo(f, f.cbBimestre, bimestre);
+        const int marcados = TicaLinhas(f.gridEnvio);
+        if (marcados > 0)
+            EnviaSoJson(f, demo.tribunal, marcados, caixas, QStringLiteral("gestão fiscal, bimestre %1").arg(bimestre));
+    }
+    for (int mes = 1; mes <= 12; ++mes) {
+        RespondeCaixas caixas;
+        TfrmRegistrosContabeis f;
+        AbrePeriodo(f, f.cbPeriodo, mes);
+        const int marcados = MarcaTudo(f.GridEnvioAux, 2) + TicaLinhas(f.gridEnvio);
+        if (marcados > 0)
+            EnviaSoJson(f, demo.tribunal, marcados, caixas, QStringLiteral("contábil, mês %1").arg(mes));
+    }
+}
+
+namespace {
+// The texts of a grid's columns (`colunas`: every column from 1 on when empty; titles and cells,
+// the magnifier column's title only) that their column's width would cut, as "title: text".
+QStringList Cortados(TZOMPDBGridConsulta* g, QStringList colunas = {})
+{
+    QStringList cortados;
+    const int margemCelula = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    const int margemTitulo = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+    const QFontMetrics celula(g->font());
+    const QFontMetrics titulo(g->horizontalHeader()->font());
+    for (int c = 1; c < g->Modelo()->columnCount(); ++c) {
+        const Field* campo = g->Modelo()->CampoDaColuna(c);
+        const QString nomeCampo = campo ? campo->FieldName() : QString();
+        if (!colunas.isEmpty() && !colunas.contains(nomeCampo))
+            continue;
+        const QString nome = g->Modelo()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (titulo.horizontalAdvance(nome) + margemTitulo > g->columnWidth(c))
+            cortados << nome + QStringLiteral(": ") + nome;
+        if (nomeCampo == QStringLiteral("VISUALIZAR"))
+            continue; // drawn as the magnifier
+        for (int r = 0; r < g->Modelo()->rowCount(); ++r) {
+            const QString texto = g->Modelo()->data(g->Modelo()->index(r, c), Qt::DisplayRole).toString();
+            if (celula.horizontalAdvance(texto) + margemCelula > g->columnWidth(c))
+                cortados << nome + QStringLiteral(": ") + texto;
+        }
+    }
+    return cortados;
+}
+} // namespace
+
+// The kind lists of every send screen and the record-selection dialog show their titles and
+// captions whole on the demo database.
+TEST(Demo, ListasDeTiposESelecaoMostramOsTextosInteiros)
+{
+    Demo demo;
+    {
+        TfrmExecucaoOrcamentaria f;
+        AbreExercicio2025(f);
+        ProcessaEventos();
+        EXPECT_GT(f.gridEnvio->Modelo()->rowCount(), 0);
+        EXPECT_EQ(Cortados(f.gridEnvio), QStringList()) << "execução";
+    }
+    {
+        TfrmAtosJuridicos f;
+        f.show();
+        ProcessaEventos();
+        EXPECT_EQ(Cortados(f.gridEnvio, {QStringLiteral("TIPO")}), QStringList()) << "atos";
+    }
+    {
+        TfrmPlanejamentoOrcamentario f;
+        f.show();
+        ProcessaEventos();
+        EXPECT_EQ(Cortados(f.gridEnvio, {QStringLiteral("TIPO"), QStringLiteral("VISUALIZAR")}), QStringList()) << "planejamento";
+        EXPECT_EQ(Cortados(f.gridCancela, {QStringLiteral("TIPO"), QStringLiteral("VISUALIZAR")}), QStringList()) << "planejamento";
+    }
+    {
+        TfrmGestaoFiscal f;
+        AbrePeriodo(f, f.cbBimestre, 1);
+        EXPECT_GT(f.gridEnvio->Modelo()->rowCount(), 0);
+        EXPECT_EQ(Cortados(f.gridEnvio), QStringList()) << "gestão fiscal";
+        EXPECT_EQ(Cortados(f.gridCancela), QStringList()) << "gestão fiscal";
+    }
+    {
+        TfrmRegistrosContabeis f;
+        AbrePeriodo(f, f.cbPeriodo, 1);
+        EXPECT_GT(f.GridEnvioAux->Modelo()->rowCount(), 0);
+        for (TZOMPDBGridConsulta* g : {f.GridEnvioAux, f.gridEnvio, f.gridCancela})
+            EXPECT_EQ(Cortados(g), QStringList()) << "contábil " << g->objectName().toStdString();
+                // The selection dialog of each aux kind, with its rows listed.
+        for (int k = 0; k < f.GridEnvioAux->Modelo()->rowCount(); ++k) {
+            QStringList cortados;
+            int linhas = -1;
+            AoAbrirModal(
+                [&](QWidget* w) {
+                    auto* s = qobject_cast<TfrmVisualizarInformacoes*>(w);
+                    if (s) {
+                        cortados = Cortados(s->AbaAtual()->grid);
+                        linhas = s->AbaAtual()->grid->Modelo()->rowCount();
+                    }
+                    w->close();
+                },
+                10000);
+            emit f.GridEnvioAux->clicked(f.GridEnvioAux->Modelo()->index(k, 2));
+            EsperaAte([] { return !QApplication::activeModalWidget(); }, 10000);
+            EXPECT_GE(linhas, 0) << k;
+            EXPECT_EQ(cortados, QStringList()) << "seleção " << k;
+        }
     }
 }

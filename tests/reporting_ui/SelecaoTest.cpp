@@ -223,8 +223,8 @@ protected:
             {5, 2, QDate(2026, 3, 10)}, // another entity
         };
         // Only the test's own area: the others' modules need the program's data modules.
-        for (const QString& outra : {QStringLiteral("Execucao")})
-            RemoveAreaSelecao(outra);
+        while (!AreasSelecao().empty())
+            RemoveAreaSelecao(AreasSelecao().front().nome);
         registraAreaTeste();
     }
     void TearDown() override

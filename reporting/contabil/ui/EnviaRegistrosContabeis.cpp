@@ -161,6 +161,10 @@ void TfrmRegistrosContabeis::MontaTela()
                                        {Q("LIBERADO"), Q("Liberado para envio")},
                                        {Q("VISUALIZA"), Q("Informações armazenadas")},
                                        {Q("CHAVE_CONTABIL"), Q("Chave do Pacote")}});
+    // No widths are designed for these grids: each column as wide as its title and texts.
+    for (TZOMPDBGridConsulta* g : {GridEnvioAux, gridEnvio, gridCancela})
+        ColunasAoConteudo(g);
+    ColunasAoConteudo(gridParcial, 0);
     tsJSON = CriaPagina(PageControl, Q("tsJSON"), Q("Analise(Json)"));
     MEMOJson = CriaMemo(tsJSON, Q("MEMOJson"));
     tsLog = CriaPagina(PageControl, Q("tsLog"), Q("Log de Envio"));

@@ -48,6 +48,19 @@ void ListraGrade(TZOMPDBGridConsulta* g, const QString& campoCK)
     g->CampoCKEditar = true;
 }
 
+void ColunasAoConteudo(TZOMPDBGridConsulta* g, int primeira)
+{
+    const auto ajusta = [g, primeira] {
+        for (int c = primeira; c < g->Modelo()->columnCount(); ++c)
+            g->resizeColumnToContents(c);
+    };
+    QObject::connect(g->Modelo(), &QAbstractItemModel::modelReset, g, ajusta);
+    QObject::connect(g->Modelo(), &QAbstractItemModel::layoutChanged, g, ajusta);
+    QObject::connect(g->Modelo(), &QAbstractItemModel::rowsInserted, g, ajusta);
+    QObject::connect(g->Modelo(), &QAbstractItemModel::headerDataChanged, g, ajusta);
+    ajusta();
+}
+
 bool DesenhaVisualizar(TZOMPDBGridConsulta* g, QPainter* p, const QRect& r, int coluna, const Field* campo,
                        const QStyleOptionViewItem& opt)
 {

@@ -28,6 +28,9 @@ bool AbaVisivel(const QTabWidget* abas, QWidget* aba);
 // A kind list's look: rows striped, odd (239, 239, 230) and even (247, 247, 239); `campoCK` an
 // editable tick box.
 void ListraGrade(TZOMPDBGridConsulta* g, const QString& campoCK = QStringLiteral("ENVIAR"));
+// The columns from `primeira` on as wide as their titles and texts, again whenever the grid's rows
+// are reloaded or added.
+void ColunasAoConteudo(TZOMPDBGridConsulta* g, int primeira = 1);
 // Draws the magnifier of a VISUALIZAR cell, from the grid's OnDrawColumnCell; false, drawing
 // nothing, for any other cell.
 bool DesenhaVisualizar(TZOMPDBGridConsulta* g, QPainter* p, const QRect& r, int coluna, const Field* campo,

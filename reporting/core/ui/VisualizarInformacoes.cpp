@@ -1,4 +1,5 @@
 #include "reporting/core/ui/VisualizarInformacoes.h"
+#include "reporting/core/ui/PartesTela.h"
 
 #include "data/AppException.h"
 #include "data/DmFD.h"
@@ -349,6 +350,7 @@ TfrmVisualizarInformacoes::TAba* TfrmVisualizarInformacoes::CriaAba(const TTipoS
         a->grid->CorImpar = kCorImpar;
         a->grid->CorPar = kCorPar;
         lp->addWidget(a->grid, 2);
+        ColunasAoConteudo(a->grid); // after the check column, as wide as the titles and texts
         a->grid->OnCellClick = [this](const QModelIndex& i) { return gridCellClick(i); };
         a->grid->OnDrawColumnCell = [this, grid = a->grid](QPainter* p, const QRect& r, int coluna, Field*,
                                                            const QStyleOptionViewItem& opt) {
@@ -372,6 +374,7 @@ TfrmVisualizarInformacoes::TAba* TfrmVisualizarInformacoes::CriaAba(const TTipoS
             for (const TColunaSelecao& c : g.colunas)
                 colunas.push_back({c.campo, c.titulo});
             d->Modelo()->SetColunas(std::move(colunas));
+            ColunasAoConteudo(d, 0);
             lp->addWidget(d, 1);
             if (!a->detalhes.empty()) // the second detail follows the first one's row
                 connect(a->detalhes.back()->selectionModel(), &QItemSelectionModel::currentChanged, d,

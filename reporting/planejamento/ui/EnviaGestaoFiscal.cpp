@@ -45,6 +45,7 @@ TZOMPDBGridConsulta* CriaGrade(QWidget* aba, const QString& nome, const QString&
     // Rows striped by record number, the selected or focused cell highlighted.
     ListraGrade(g, campoCK);
     g->CorFoco = QColor(247, 222, 156);
+    ColunasAoConteudo(g); // no widths are designed: as wide as the titles and texts
     aba->layout()->addWidget(g);
     return g;
 }
@@ -143,6 +144,8 @@ TfrmGestaoFiscal::~TfrmGestaoFiscal()
 {
     // The program ends during a send: it stops before its next step and no question waits.
     m_execucao.Aguarda();
+    // The window closing with the focus in the entity edit must not run its look-up on freed data.
+    EdtEmpresa->disconnect(this);
     gridEnvio->SetDataSet(nullptr);
     gridCancela->SetDataSet(nullptr);
 }

@@ -137,6 +137,8 @@ TfrmPlanejamentoOrcamentario::~TfrmPlanejamentoOrcamentario()
 {
     // The program ends during a run: it stops before its next record and no question waits.
     m_execucao.Aguarda();
+    // The window closing with the focus in the entity edit must not run its look-up on freed data.
+    EdtEmpresa->disconnect(this);
     gridEnvio->SetDataSet(nullptr);
     gridCancela->SetDataSet(nullptr);
 }

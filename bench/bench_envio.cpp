@@ -9,7 +9,6 @@
 #include "reporting/core/EtalvorRequest.h"
 #include "reporting/execucao/DmExecucaoOrcamentaria.h"
 #include "tests/doubles/court/CourtDouble.h"
-#include "tests/support/EmpenhosGerados.h"
 #include "tests/support/InstalacaoTeste.h"
 #include "tests/support/TestDatabase.h"
 
@@ -54,12 +53,27 @@ void zeraPico()
         f.write("5");
 }
 
+// N commitments like the fixture's first one, each ticked for sending.
+void gera(Connection& c, int n)
+{
+    c.execute(QStringLiteral(
+                  "EXECUTE BLOCK (N INTEGER = :N) AS DECLARE VARIABLE I INTEGER = 1; DECLARE VARIABLE PK INTEGER; BEGIN "
+                  "WHILE (I <= N) DO BEGIN "
+                  "  PK = 100000 + I; "
+                  "  INSERT INTO DESPES (PK_DESPES, DB, FK_DESDIS, FK_DESFOR, PKEMP, NEMPG, DATAE, PRODU, VADEM, CATEC_ANT2, "
+                  "    TPEM, ELEMENTO) VALUES (:PK, 1, 100, 10, :PK, 10000 + :I, '2025-06-01', 'Material de consumo', "
+                  "    100 + :I, '3.3.90.30.01', 'OR', '30'); "
+                  "  INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, EMPRESA, ENVIOU, CANCELA) "
+                  "    VALUES (-1, 'DESPES', CAST(:PK AS VARCHAR(30)), '', 1, 'X', 'N'); "
+                  "  I = I + 1; "
+                  "END END"),
+              {{QStringLiteral("N"), n}});
+}
+
 struct Medida {
     double segundos = 0;
     long picoKiB = 0;
     int documentos = 0;
-    quint64 commits = 0;                   // read-write commits of the run
-    TEtalvorJsonPadrao::TTemposEnvio tempos; // the pipeline's time by step
 };
 
 Medida roda(const ConnectionParams& base, CourtDouble& court, bool apenasJson)
@@ -73,19 +87,13 @@ Medida roda(const ConnectionParams& base, CourtDouble& court, bool apenasJson)
     dm.FMEMOLog = &log;
     dm.FMEMOJson = &json;
     dm.FckApenasJson = apenasJson;
-    // The run's attachment is made first, so that its start-up (context, log user) is not counted.
-    dm.Conexao().selectOne(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
     court.clearRequests();
     zeraPico();
-    TEtalvorJsonPadrao::ZeraTemposEnvio();
-    const quint64 commitsAntes = Connection::commitsMade();
     QElapsedTimer t;
     t.start();
     dm.EnviaEmpenho();
     Medida m;
     m.segundos = t.nsecsElapsed() / 1e9;
-    m.commits = Connection::commitsMade() - commitsAntes;
-    m.tempos = TEtalvorJsonPadrao::TemposEnvio();
     m.picoKiB = picoKiB();
     m.documentos = apenasJson ? json.linhas.count(QString()) : court.registros().size();
     return m;
@@ -119,7 +127,7 @@ int main(int argc, char** argv)
         auto c = db.connect();
         c->execute(QStringLiteral("UPDATE TABEMPRESA SET CODLO_TCE = :C, TOKEN_TCE = :T WHERE EMPRESA = 1"),
                    {{QStringLiteral("C"), kCodigoUg}, {QStringLiteral("T"), kToken}});
-        envio_teste::GeraEmpenhos(*c, n);
+        gera(*c, n);
     }
 
     const Medida semPost = roda(db.params(), court, true);
@@ -134,14 +142,5 @@ int main(int argc, char** argv)
     linha("posting skipped (only-JSON)", semPost);
     linha("posted to the court double", comPost);
     std::printf("  ratio posted / skipped: %.2f\n", semPost.segundos > 0 ? comPost.segundos / semPost.segundos : 0.0);
-
-    // The posted run per record: commits (the claim's end, the receipt and the record's marks are
-    // one transaction) and where its time went.
-    const auto porRegistro = [n](qint64 ns) { return ns / 1e6 / n; };
-    std::printf("Per record of the posted run\n");
-    std::printf("  commits per record:                 %8.2f\n", static_cast<double>(comPost.commits) / n);
-    std::printf("  ms building (validation, document): %8.3f\n", porRegistro(comPost.tempos.Montagem));
-    std::printf("  ms court calls (token, post):       %8.3f\n", porRegistro(comPost.tempos.Servico));
-    std::printf("  ms ledger (claim, receipt, commit): %8.3f\n", porRegistro(comPost.tempos.Protocolo));
     return comPost.documentos == n && semPost.documentos == n ? 0 : 1;
 }

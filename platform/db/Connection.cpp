@@ -109,9 +109,6 @@ Handle<IXpbBuilder> makeDpb(Status& st, const ConnectionParams& p)
     return dpb;
 }
 
-// Runs of a statement in its own transaction that meet a lock conflict before the error is raised.
-constexpr int kTentativasConflito = 5;
-
 // Connections of this process, for releaseKeptStatements().
 QMutex registryLock;
 std::vector<Connection::Impl*>& registry()
@@ -324,29 +321,20 @@ Result Connection::Impl::run(const Positional& stmt, Fetch fetch)
     if (releaseAsked.exchange(false))
         statements.clear();
     const bool ownTransaction = !tra;
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            return runOnce(stmt, fetch);
-        } catch (const DbError& e) {
-            if (e.kind() == DbError::Kind::ConnectionLost) {
-                dropAttachment();
-                if (!ownTransaction || !q->m_params.autoReconnect)
-                    throw;
-            } else if (ownTransaction && e.hasCode(isc_obj_in_use)) {
-                // The object a metadata change needs may be held by kept statements: once more without
-                // them (the failed run was rolled back).
-                releaseKeptStatements();
-            } else if (ownTransaction && e.kind() == DbError::Kind::LockConflict && tentativa < kTentativasConflito) {
-                // Another transaction changed the row meanwhile (an update conflict once it committed, or
-                // a lock held past the wait): the statement, rolled back with its own transaction, runs
-                // again on the row as it is now.
-                QThread::msleep(static_cast<unsigned long>(50 * tentativa));
-                continue;
-            } else {
+    try {
+        return runOnce(stmt, fetch);
+    } catch (const DbError& e) {
+        if (e.kind() == DbError::Kind::ConnectionLost) {
+            dropAttachment();
+            if (!ownTransaction || !q->m_params.autoReconnect)
                 throw;
-            }
+        } else if (ownTransaction && e.hasCode(isc_obj_in_use)) {
+            // The object a metadata change needs may be held by kept statements: once more without
+            // them (the failed run was rolled back).
+            releaseKeptStatements();
+        } else {
+            throw;
         }
-        break;
     }
     return runOnce(stmt, fetch);
 }
@@ -416,11 +404,6 @@ void Connection::reconnect()
 
 void Connection::startTransaction()
 {
-    startTransaction(m_params.lockTimeout);
-}
-
-void Connection::startTransaction(int lockTimeout)
-{
     QMutexLocker locker(&m_impl->lock);
     Impl& d = *m_impl;
     if (d.tra)
@@ -429,7 +412,7 @@ void Connection::startTransaction(int lockTimeout)
     for (int attempt = 0;; ++attempt) {
         try {
             guarded([&d] { d.attach(); });
-            d.tra = Transaction::start(d.att.get(), Access::ReadWrite, lockTimeout);
+            d.tra = Transaction::start(d.att.get(), Access::ReadWrite, m_params.lockTimeout);
             return;
         } catch (const DbError& e) {
             if (e.kind() != DbError::Kind::ConnectionLost)
@@ -456,11 +439,6 @@ void Connection::rollback()
 bool Connection::inTransaction() const
 {
     return static_cast<bool>(m_impl->tra);
-}
-
-quint64 Connection::commitsMade()
-{
-    return Transaction::commitsMade();
 }
 
 quint64 Connection::statementsPrepared() const

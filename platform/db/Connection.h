@@ -61,8 +61,6 @@ public:
 
     // Explicit transaction; without one, every statement runs in its own committed transaction.
     void startTransaction();
-    // The same with its own lock wait in seconds (-1 for ever, 0 none) in place of the params'.
-    void startTransaction(int lockTimeout);
     void commit();
     void rollback();
     bool inTransaction() const;
@@ -74,9 +72,6 @@ public:
     Row selectOne(const QString& sql, const ParamList& params = {});
     // All rows of a SELECT.
     std::vector<Row> selectAll(const QString& sql, const ParamList& params = {});
-
-    // Read-write transactions committed by this process so far, on every connection.
-    static quint64 commitsMade();
 
     // Statements prepared on this connection since it was made, and those kept prepared now.
     quint64 statementsPrepared() const;

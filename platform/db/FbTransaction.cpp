@@ -4,15 +4,9 @@
 
 #include <ibase.h>
 
-#include <atomic>
-
 using namespace Firebird;
 
 namespace fbdb {
-
-namespace {
-std::atomic<quint64> commits{0};
-}
 
 Transaction Transaction::start(IAttachment* att, Access access, int lockTimeout)
 {
@@ -59,13 +53,6 @@ void Transaction::commit()
             t->commit(&st);
         });
     });
-    if (m_access == Access::ReadWrite)
-        ++commits;
-}
-
-quint64 Transaction::commitsMade()
-{
-    return commits.load();
 }
 
 void Transaction::rollback()

@@ -3,8 +3,6 @@
 // without a commit. Not for use outside platform/db.
 #include "platform/db/FbHandle.h"
 
-#include <QtGlobal>
-
 namespace fbdb {
 
 enum class Access {
@@ -27,9 +25,6 @@ public:
     Access access() const { return m_access; }
 
     void commit();                      // throws DbError; a failed commit leaves it open
-    // Read-write transactions committed by this process so far (every attachment, explicit and
-    // own transactions; a read-only one writes nothing and is not counted).
-    static quint64 commitsMade();
     void rollback();                    // throws DbError
     // Lets go of the transaction of a lost attachment without talking to the server.
     void abandon() noexcept { m_handle.reset(); }

@@ -515,39 +515,22 @@ int Query::ApplyChangesOf(DataSet& source)
                 }
             } else if (ch.status == UpdateStatus::Modified) {
                 QStringList sets;
-                QStringList unchanged; // with m_whereChanged: each changed column still holds what was read
                 for (int i : writable) {
                     const auto idx = static_cast<size_t>(i);
                     if (dbvalue::compare(ch.values[idx], ch.oldValues[idx]) == 0)
                         continue;
-                    const QString col = SqlIdentifier(columnOf(i));
                     const QString p = QStringLiteral("V%1").arg(params.size());
-                    sets << col + QStringLiteral(" = :") + p;
+                    sets << SqlIdentifier(columnOf(i)) + QStringLiteral(" = :") + p;
                     params.emplace_back(p, ch.values[idx]);
-                    if (!m_whereChanged)
-                        continue;
-                    const QVariant& old = ch.oldValues[idx];
-                    if (old.isNull() || !old.isValid()) {
-                        unchanged << col + QStringLiteral(" IS NULL");
-                    } else {
-                        const QString o = QStringLiteral("O%1").arg(params.size());
-                        unchanged << col + QStringLiteral(" = :") + o;
-                        params.emplace_back(o, old);
-                    }
                 }
                 if (sets.isEmpty()) {
                     ++written;
                     continue;
                 }
-                const QStringList where = QStringList{whereKeys(ch.oldValues, params)} + unchanged;
                 sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                          .arg(SqlIdentifier(table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
-                if (conn.execute(sql, params) == 0) {
-                    if (m_whereChanged)
-                        throw DbError(DbError::Kind::LockConflict,
-                                      QStringLiteral("Record changed or deleted by another user"));
+                          .arg(SqlIdentifier(table), sets.join(QStringLiteral(", ")), whereKeys(ch.oldValues, params));
+                if (conn.execute(sql, params) == 0)
                     throw DbError(DbError::Kind::RecordDeleted, QStringLiteral("Record/Key deleted"));
-                }
             } else if (ch.status == UpdateStatus::Deleted) {
                 sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlIdentifier(table), whereKeys(ch.oldValues, params));
                 if (conn.execute(sql, params) == 0)

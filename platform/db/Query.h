@@ -79,10 +79,6 @@ public:
     // key fields (default: the fields with InKey; when none is set, the table's primary key).
     void SetUpdateTable(const QString& table) { m_updateTable = table; }
     QString UpdateTable() const;
-    // Off (the default): an edited row is written by its key alone. On: also only while each
-    // changed column still holds the value read, so that a change made meanwhile by another
-    // connection is not overwritten; ApplyUpdates then fails with DbError(LockConflict).
-    void SetUpdateWhereChanged(bool on) { m_whereChanged = on; }
     // Writes the change log in one transaction (the connection's own when one is open, else a new
     // one committed at the end). On failure everything is rolled back, the log is kept and the
     // error is thrown. Returns the number of rows written. On success the log is cleared, or kept
@@ -113,7 +109,6 @@ private:
     Connection* m_connection = nullptr;
     QString m_sql;
     QString m_updateTable;
-    bool m_whereChanged = false;
     ParamSet m_params;
     long long m_rowsAffected = 0;
     std::vector<ResultColumn> m_columns; // of the statement as last opened or described

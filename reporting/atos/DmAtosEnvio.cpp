@@ -257,10 +257,6 @@ void TDmAtosJuridicos::EnviaRegistro(const TMembroEnvio& m, TEtalvorJsonPadrao& 
         return;
     }
     if (!b.EnviarDadosETALVOR(EmpresaInt(), filtro, LMensagensRetorno, LToken)) {
-        if (b.RegistroIgnorado()) {
-            Escreve(FMEMOLog, {separador(), b.MotivoIgnorado(), separador()});
-            return;
-        }
         Escreve(FMEMOLog, {separador(), PreencheAtos(m.falha, d), kCR + TextoLista(LMensagensRetorno), separador()});
         FErro = 1;
         FResultado.Registra(false, b.RespostaPerdida());
@@ -345,12 +341,8 @@ void TDmAtosJuridicos::CancelaLoop(const TMembroCancela& m)
             continue;
         }
         const bool ok = b.EnviarDadosETALVOR(EmpresaInt(), chave, LMensagensRetorno, QString());
-        if (b.RegistroIgnorado()) {
-            Escreve(FMEMOLog, {separador(), b.MotivoIgnorado(), separador()});
-        } else {
-            Escreve(FMEMOLog, {separador(), ok ? m.sucesso : m.falha, kCR + TextoLista(LMensagensRetorno), separador()});
-            FResultado.Registra(ok, b.RespostaPerdida());
-        }
+        Escreve(FMEMOLog, {separador(), ok ? m.sucesso : m.falha, kCR + TextoLista(LMensagensRetorno), separador()});
+        FResultado.Registra(ok, b.RespostaPerdida());
     }
     // These runs end without a message, unless a cancellation went out and its answer was lost.
     AvisaRespostasPerdidas(true);

@@ -196,12 +196,12 @@ void TDmAtosJuridicos::MarcaProtocolo(const QString& aTabela, qint64 aChave, con
     k.Tipo2 = aTipo2;
     if (aFornecedor > 0)
         k.Desfor = aFornecedor;
-    AlteraProtocolo(Conexao(), k, [&](TRegistroProtocolo& r) {
-        if (r.Novo())
-            r.Define(Q("EMPRESA"), aEmpresa.trimmed().isEmpty() ? QVariant() : QVariant(StrToInt(aEmpresa.trimmed())));
-        r.Define(Q("ENVIOU"), MarcaAposSelecao(r.Texto(Q("ENVIOU")), aEnviar == kMarcaFeito));
-        r.Define(Q("CANCELA"), MarcaAposSelecao(r.Texto(Q("CANCELA")), aCancelar == kMarcaFeito));
-    });
+    TRegistroProtocolo r(Conexao(), k);
+    if (r.Novo())
+        r.Define(Q("EMPRESA"), aEmpresa.trimmed().isEmpty() ? QVariant() : QVariant(StrToInt(aEmpresa.trimmed())));
+    r.Define(Q("ENVIOU"), MarcaAposSelecao(r.Texto(Q("ENVIOU")), aEnviar == kMarcaFeito));
+    r.Define(Q("CANCELA"), MarcaAposSelecao(r.Texto(Q("CANCELA")), aCancelar == kMarcaFeito));
+    r.Aplica();
 }
 
 bool TDmAtosJuridicos::TemArquivos()

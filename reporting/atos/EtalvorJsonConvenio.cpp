@@ -83,10 +83,8 @@ bool TEtalvorJsonConvenio::ValidaDados(int, const QString& aFiltroRegistro, QStr
                                              : Q("Convênio não encontrado (") + aFiltroRegistro + u')');
         return false;
     }
-    if (!FAditamento) {
-        ConfereJaEnviado(r);
+    if (!FAditamento)
         Verifica(r, {{TVerificacao::Igual, "ENVIOU", Q("Este convênio já foi enviado!"), "S"}}, aMensagensRetorno);
-    }
     Verifica(r,
              {{TVerificacao::Vazio, "NOME_RESPONSAVEL", Q("O Nome do responsável jurídico deve ser informado!")},
               {TVerificacao::Vazio, "DATA", Q("A Data do convênio deve ser preenchida!")},

@@ -12,13 +12,11 @@
 #include "reporting/core/ProtocoloTCE.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
-#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -59,32 +57,6 @@ struct AoSair {
 };
 template <class F>
 AoSair(F) -> AoSair<F>;
-
-const QString kJaEnviado =
-    QStringLiteral("Registro %1 não enviado: já foi enviado por outra estação ou execução.");
-const QString kEmEnvio =
-    QStringLiteral("Registro %1 não enviado: está sendo enviado por outra estação ou execução.");
-
-// Time of every pipeline of the process, by step.
-struct {
-    std::atomic<qint64> montagem{0};
-    std::atomic<qint64> servico{0};
-    std::atomic<qint64> protocolo{0};
-    std::atomic<int> registros{0};
-} tempos;
-
-// Adds the time of its scope to a step.
-class Cronometro {
-public:
-    explicit Cronometro(std::atomic<qint64>& aTotal) : m_total(aTotal) { m_tempo.start(); }
-    ~Cronometro() { m_total += m_tempo.nsecsElapsed(); }
-    Cronometro(const Cronometro&) = delete;
-    Cronometro& operator=(const Cronometro&) = delete;
-
-private:
-    std::atomic<qint64>& m_total;
-    QElapsedTimer m_tempo;
-};
 
 } // namespace
 
@@ -145,54 +117,10 @@ QString TEtalvorJsonPadrao::GetPeriodo()
 bool TEtalvorJsonPadrao::EnviarDadosETALVOR(int aEntidade, const QString& aFiltroRegistro,
                                             QStringList& aMensagensRetorno, const QString&)
 {
-    FIgnorado.clear();
-    // A claim not concluded (a failed post, an error) rolls back with everything the record wrote.
-    const AoSair encerra{[this] { FReivindicacao.reset(); }};
-    ++tempos.registros;
     const bool resultado = ProcessaEnvio(aEntidade, aFiltroRegistro, aMensagensRetorno);
-    if (resultado) {
-        const Cronometro c(tempos.protocolo);
+    if (resultado)
         GravaProtocolo();
-        if (FReivindicacao)
-            FReivindicacao->Conclui();
-    }
     return resultado;
-}
-
-bool TEtalvorJsonPadrao::ReivindicaRegistro(const QString& aFiltroRegistro)
-{
-    FReivindicacao.reset();
-    if (FCnx->inTransaction())
-        return true;
-    const std::optional<TAlvoRecibo> alvo = LocalizaRecibo(*FCnx, [this] { GravaProtocolo(); });
-    if (!alvo)
-        return true;
-    FReivindicacao = std::make_unique<TReivindicacao>(*FCnx, *alvo);
-    const TReivindicacao::Situacao situacao = FReivindicacao->Estado();
-    if (situacao == TReivindicacao::Situacao::Reivindicado)
-        return true;
-    FReivindicacao.reset();
-    FIgnorado = (situacao == TReivindicacao::Situacao::JaFeito ? kJaEnviado : kEmEnvio).arg(aFiltroRegistro);
-    return false;
-}
-
-void TEtalvorJsonPadrao::ConfereJaEnviado(const TRegistroEtalvor& aRegistro)
-{
-    if (aRegistro.Aparado(QStringLiteral("ENVIOU")) == kMarcaFeito)
-        FJaEnviado = true;
-}
-
-TEtalvorJsonPadrao::TTemposEnvio TEtalvorJsonPadrao::TemposEnvio()
-{
-    return {tempos.montagem.load(), tempos.servico.load(), tempos.protocolo.load(), tempos.registros.load()};
-}
-
-void TEtalvorJsonPadrao::ZeraTemposEnvio()
-{
-    tempos.montagem = 0;
-    tempos.servico = 0;
-    tempos.protocolo = 0;
-    tempos.registros = 0;
 }
 
 QString TEtalvorJsonPadrao::TextoEnvio(Json::Value aDocumento, Json::Style aEstilo)
@@ -220,26 +148,13 @@ bool TEtalvorJsonPadrao::ProcessaEnvio(int aEntidade, const QString& aFiltroRegi
     const TDocumento documentoAberto(*this);
     FRespostaPerdida = false;
     Json::Value documento = Json::Value::object();
-    {
-        const Cronometro c(tempos.montagem);
-        FJaEnviado = false;
-        if (!ValidaDados(aEntidade, aFiltroRegistro, aMensagensRetorno)) {
-            if (FJaEnviado)
-                FIgnorado = kJaEnviado.arg(aFiltroRegistro);
-            return false;
-        }
-    }
+    if (!ValidaDados(aEntidade, aFiltroRegistro, aMensagensRetorno))
+        return false;
     FAccessToken.clear();
-    {
-        const Cronometro c(tempos.servico);
-        if (!ObtemToken(aEntidade, aMensagensRetorno))
-            return false;
-    }
-    {
-        const Cronometro c(tempos.montagem);
-        if (!MontaJson(aEntidade, aFiltroRegistro, aMensagensRetorno, documento))
-            return false;
-    }
+    if (!ObtemToken(aEntidade, aMensagensRetorno))
+        return false;
+    if (!MontaJson(aEntidade, aFiltroRegistro, aMensagensRetorno, documento))
+        return false;
 
     const QString caminho = GetURI();
     const bool parcial = caminho.contains(kCaminhoParcial);
@@ -264,19 +179,10 @@ bool TEtalvorJsonPadrao::ProcessaEnvio(int aEntidade, const QString& aFiltroRegi
         corpo = TextoEnvio(std::move(documento), Json::Style::Compact);
     }
 
-    if (!parcial) {
-        const Cronometro c(tempos.protocolo);
-        if (!ReivindicaRegistro(aFiltroRegistro))
-            return false;
-    }
-
     std::optional<Json::Value> resposta;
-    {
-        const Cronometro c(tempos.servico);
-        if (!Posta(FWebService + caminho + CodificaParametroURL(chave), corpo, resposta, aMensagensRetorno,
-                   cancelamento ? TOperacaoEnvio::Cancelamento : TOperacaoEnvio::Envio))
-            return false;
-    }
+    if (!Posta(FWebService + caminho + CodificaParametroURL(chave), corpo, resposta, aMensagensRetorno,
+               cancelamento ? TOperacaoEnvio::Cancelamento : TOperacaoEnvio::Envio))
+        return false;
     GravaArquivoResposta(resposta);
     LeCodigosRetorno(resposta);
     if (cancelamento || parcial)

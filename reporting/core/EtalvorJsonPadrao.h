@@ -72,21 +72,6 @@ public:
     // fresh token is fetched for every record.
     bool EnviarDadosETALVOR(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
                             const QString& aAccessToken = QString());
-    // After EnviarDadosETALVOR: the record was not posted because another station or run has sent
-    // it or holds it now; MotivoIgnorado is the log line that says which. Not a failure.
-    bool RegistroIgnorado() const { return !FIgnorado.isEmpty(); }
-    const QString& MotivoIgnorado() const { return FIgnorado; }
-
-    // Time the send pipelines of this process spent, in nanoseconds, for measurements.
-    struct TTemposEnvio {
-        qint64 Montagem = 0;  // validation and building of the documents
-        qint64 Servico = 0;   // token requests and posts to the court
-        qint64 Protocolo = 0; // claims, receipts and other ledger writes with their commits
-        int Registros = 0;    // records that went through the pipeline
-    };
-    static TTemposEnvio TemposEnvio();
-    static void ZeraTemposEnvio();
-
     // Only-JSON preview: base URL, path and the document, or the parts of an accounting package;
     // sends and writes nothing. Empty when validation or building fails.
     QString VisualizarJson(int aEntidade, QStringList& aMensagensRetorno, const QString& aFiltroRegistro);
@@ -140,11 +125,6 @@ protected:
     // The pipeline for one record. True: registered (or, for cancellations and partial sends,
     // accepted).
     bool ProcessaEnvio(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno);
-    // Right before the post: claims the record's ledger row (TReivindicacao) where its receipt
-    // goes; the claim ends with the receipt's commit in EnviarDadosETALVOR. False when another
-    // station or run has sent or holds the record (MotivoIgnorado). A caller that holds a
-    // transaction open on the connection keeps the record's writes in it, unclaimed.
-    bool ReivindicaRegistro(const QString& aFiltroRegistro);
     // Court code and environment token of the entity, base URL, then the token request.
     bool ObtemToken(int aEntidade, QStringList& aMensagensRetorno);
     // Points aQuery at the builder's connection, cached updates on, and opens aSQL with the
@@ -154,10 +134,6 @@ protected:
     void AbreQuery(TFDQuery& aQuery, const QString& aSQL, const ParamList& aParametros = {});
     // Exercise year of the client record.
     int GetExercicio() const;
-    // For ValidaDados that refuse a record whose ledger mark (column ENVIOU of aRegistro) reads
-    // sent: within a send run the record was sent by another station or run after the run read
-    // its list, and the run skips it (MotivoIgnorado) instead of failing it.
-    void ConfereJaEnviado(const TRegistroEtalvor& aRegistro);
 
     // Key of a builder's record: the key columns of the builder's mode and this record's values.
     struct TChaveRegistro {
@@ -235,10 +211,6 @@ private:
     // opens a query already set up for that text.
     std::map<QString, std::unique_ptr<TFDQuery>> FConsultas;
     void RemoveArquivosBaixados();
-
-    std::unique_ptr<TReivindicacao> FReivindicacao; // the claim of the record being sent
-    QString FIgnorado;
-    bool FJaEnviado = false; // set by ConfereJaEnviado during the validation of this record
 
     Connection* FCnx;
     TCadCli* FCadcli;

@@ -10,10 +10,7 @@
 #include <QDir>
 #include <QTime>
 
-#include <QThread>
-
 #include <stdexcept>
-#include <utility>
 
 namespace {
 #define Q QStringLiteral
@@ -47,11 +44,11 @@ QVariant numeroOuNulo(const QString& texto)
     return ok ? QVariant(n) : QVariant();
 }
 
-// The condition of a key's rows (with its parameters), pending ones only where the key asks.
-QString condicaoChave(const TChaveProtocolo& k, ParamList& params, bool somentePendentes)
+// The rows of a key, lowest key first, as a cached query over the ledger.
+std::unique_ptr<Query> abreChave(Connection& cnx, const TChaveProtocolo& k)
 {
     QStringList cond{Q("TABELA = :TABELA")};
-    params.emplace_back(Q("TABELA"), k.Tabela);
+    ParamList params{{Q("TABELA"), k.Tabela}};
     if (k.Chave) {
         cond << Q("COALESCE(CHAVE, '') = :CHAVE");
         params.emplace_back(Q("CHAVE"), *k.Chave);
@@ -76,82 +73,18 @@ QString condicaoChave(const TChaveProtocolo& k, ParamList& params, bool somenteP
         cond << Q("FK_DESFOR = :DESFOR");
         params.emplace_back(Q("DESFOR"), *k.Desfor);
     }
-    if (somentePendentes && k.SomentePendentes)
+    if (k.SomentePendentes)
         cond << Q("COALESCE(ENVIOU, '') NOT IN ('', 'S')");
-    return cond.join(Q(" AND "));
-}
 
-// A cached query over the ledger whose edits are written only while the changed columns still
-// hold what was read (a concurrent change is never overwritten).
-std::unique_ptr<Query> abreProtocolo(Connection& cnx, const QString& where, const ParamList& params)
-{
     auto q = std::make_unique<TFDQuery>(&cnx);
     q->Name = Q("qryProtocolo");
     q->CachedUpdates = true;
-    q->SetSQL(Q("SELECT * FROM TCE_PROTOCOLO WHERE ") + where + Q(" ORDER BY PK_TCE_PROTOCOLO"));
+    q->SetSQL(Q("SELECT * FROM TCE_PROTOCOLO WHERE ") + cond.join(Q(" AND ")) + Q(" ORDER BY PK_TCE_PROTOCOLO"));
     for (const auto& [nome, valor] : params)
         q->ParamByName(nome).SetValue(valor);
     q->SetUpdateTable(kTabelaProtocolo);
-    q->SetUpdateWhereChanged(true);
     q->Open();
     return q;
-}
-
-// The rows of a key, lowest key first, as a cached query over the ledger.
-std::unique_ptr<Query> abreChave(Connection& cnx, const TChaveProtocolo& k)
-{
-    ParamList params;
-    const QString where = condicaoChave(k, params, true);
-    return abreProtocolo(cnx, where, params);
-}
-
-// Appends the row of a key (its columns, DATA, HORA and aColunas) in a transaction of its own,
-// committed at once, so that another station sees it; returns its PK_TCE_PROTOCOLO.
-qint64 criaLinha(Connection& cnx, const TChaveProtocolo& k, const ParamList& aColunas)
-{
-    ParamList valores{{Q("TABELA"), k.Tabela}, {Q("DATA"), QDate::currentDate()}, {Q("HORA"), QTime::currentTime()}};
-    if (k.Chave)
-        valores.emplace_back(Q("CHAVE"), *k.Chave);
-    if (k.Tipo1)
-        valores.emplace_back(Q("TIPO1"), *k.Tipo1);
-    if (k.Tipo2)
-        valores.emplace_back(Q("TIPO2"), *k.Tipo2);
-    if (k.Empresa)
-        valores.emplace_back(Q("EMPRESA"), *k.Empresa);
-    if (k.Desfor)
-        valores.emplace_back(Q("FK_DESFOR"), *k.Desfor);
-    if (k.SomentePendentes)
-        valores.emplace_back(Q("ENVIOU"), kMarcaNao); // a pending row, as the key looks for
-    for (const auto& c : aColunas)
-        valores.push_back(c);
-    QStringList colunas, marcadores;
-    ParamList params;
-    for (const auto& [coluna, valor] : valores) {
-        colunas << coluna;
-        marcadores << Q(":P%1").arg(params.size());
-        params.emplace_back(Q("P%1").arg(params.size()), valor);
-    }
-    const Row r = cnx.selectOne(Q("INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, %1) VALUES (-1, %2) RETURNING PK_TCE_PROTOCOLO")
-                                    .arg(colunas.join(Q(", ")), marcadores.join(Q(", "))),
-                                params);
-    return dbvalue::toInt64(r.values.at(0));
-}
-
-// Deletes a row this station appended when it holds no send (another row of its key is the
-// record's); a row another station holds is left to it, which deletes it as surplus.
-void apagaSobra(Connection& cnx, qint64 pk)
-{
-    cnx.startTransaction(0);
-    try {
-        cnx.execute(Q("DELETE FROM TCE_PROTOCOLO WHERE PK_TCE_PROTOCOLO = :PK AND COALESCE(ENVIOU, '') <> 'S' "
-                      "AND COALESCE(TRIM(RETORNO_REGINF), '') = ''"),
-                    {{Q("PK"), pk}});
-        cnx.commit();
-    } catch (const DbError& e) {
-        cnx.rollback();
-        if (e.kind() != DbError::Kind::LockConflict)
-            throw;
-    }
 }
 
 TColunaTipo chave(const QString& valor)
@@ -276,62 +209,6 @@ QString valorTipo(const TColunaTipo& c, const QString& doRegistro)
 }
 
 
-// A send run's record on this thread: while its receipt row is looked for, the first receipt
-// write names the row and stops (ReciboLocalizado); once the row is claimed, the first receipt
-// write goes to it.
-} // namespace
-
-struct TContextoRecibo {
-    Connection* cnx = nullptr;
-    bool localizando = false;
-    std::optional<TAlvoRecibo> alvo;
-    std::optional<qint64> pkReivindicado;
-};
-
-namespace {
-thread_local TContextoRecibo* g_contexto = nullptr;
-struct ReciboLocalizado {};
-
-TContextoRecibo* contextoDe(Connection& cnx)
-{
-    return g_contexto && g_contexto->cnx == &cnx ? g_contexto : nullptr;
-}
-
-// While the receipt row is looked for: names it and stops the receipt write.
-void localiza(Connection& cnx, TAlvoRecibo alvo)
-{
-    TContextoRecibo* c = contextoDe(cnx);
-    if (!c || !c->localizando)
-        return;
-    c->alvo = std::move(alvo);
-    throw ReciboLocalizado{};
-}
-
-// The claimed row, for the first receipt write after the claim.
-std::optional<qint64> tomaReivindicado(Connection& cnx)
-{
-    TContextoRecibo* c = contextoDe(cnx);
-    if (!c)
-        return std::nullopt;
-    return std::exchange(c->pkReivindicado, std::nullopt);
-}
-
-// Lock wait of a claim, in seconds, and how often a claim that met a lock tries again before the
-// record is left to the station that holds it.
-constexpr int kEsperaReivindicacao = 1;
-constexpr int kTentativasReivindicacao = 3;
-// Changes of a row made over after another station changed or held it.
-constexpr int kTentativasAlteracao = 10;
-
-// The mark columns a claim reads.
-QString colunaMarca(const QString& coluna)
-{
-    static const QStringList marcas{Q("ENVIOU"), Q("CANCELA"), Q("CONTRATO"), Q("LICITACAO"), Q("CONVENIO")};
-    if (!marcas.contains(coluna))
-        throw std::invalid_argument("a claim reads ENVIOU, CANCELA, CONTRATO, LICITACAO or CONVENIO");
-    return coluna;
-}
-
 // Runs fn in the connection's open transaction, or in one of its own committed at the end.
 template <typename F>
 auto emTransacao(Connection& cnx, F&& fn)
@@ -408,22 +285,6 @@ TRegistroProtocolo::TRegistroProtocolo(Connection& aCnx, const TChaveProtocolo& 
     if (aFalta == SeFaltar::Nada)
         return;
     m_novo = true;
-    if (!aCnx.inTransaction()) {
-        // Appended and committed at once, then read back: when another station appended the same
-        // key meanwhile, the lowest row is the record's and ours goes.
-        const qint64 pk = criaLinha(aCnx, aChave, {});
-        m_qry = abreChave(aCnx, aChave);
-        m_qry->First();
-        const qint64 primeira = dbvalue::toInt64(m_qry->FieldByName(Q("PK_TCE_PROTOCOLO")).Value());
-        if (primeira != pk) {
-            apagaSobra(aCnx, pk);
-            m_novo = false;
-        } else {
-            m_criada = pk;
-        }
-        m_qry->Edit();
-        return;
-    }
     m_qry->Append();
     Define(Q("PK_TCE_PROTOCOLO"), qint64(-1));
     Define(Q("TABELA"), aChave.Tabela);
@@ -443,17 +304,23 @@ TRegistroProtocolo::TRegistroProtocolo(Connection& aCnx, const TChaveProtocolo& 
 TRegistroProtocolo TRegistroProtocolo::PorPK(Connection& aCnx, qint64 aPK, const QString& aTabela)
 {
     TRegistroProtocolo r;
-    QString where = Q("PK_TCE_PROTOCOLO = :PK");
-    ParamList params{{Q("PK"), aPK}};
-    if (!aTabela.isEmpty()) {
-        where += Q(" AND TABELA = :TABELA");
-        params.emplace_back(Q("TABELA"), aTabela);
+    auto q = std::make_unique<TFDQuery>(&aCnx);
+    q->Name = Q("qryProtocolo");
+    q->CachedUpdates = true;
+    QString sql = Q("SELECT * FROM TCE_PROTOCOLO WHERE PK_TCE_PROTOCOLO = :PK");
+    if (!aTabela.isEmpty())
+        sql += Q(" AND TABELA = :TABELA");
+    q->SetSQL(sql);
+    q->ParamByName(Q("PK")).SetAsInteger(aPK);
+    if (!aTabela.isEmpty())
+        q->ParamByName(Q("TABELA")).SetAsString(aTabela);
+    q->SetUpdateTable(kTabelaProtocolo);
+    q->Open();
+    if (!q->IsEmpty()) {
+        q->First();
+        q->Edit();
     }
-    r.m_qry = abreProtocolo(aCnx, where, params);
-    if (!r.m_qry->IsEmpty()) {
-        r.m_qry->First();
-        r.m_qry->Edit();
-    }
+    r.m_qry = std::move(q);
     return r;
 }
 
@@ -503,165 +370,6 @@ void TRegistroProtocolo::Aplica()
 qint64 TRegistroProtocolo::PK() const
 {
     return dbvalue::toInt64(Valor(Q("PK_TCE_PROTOCOLO")));
-}
-
-void TRegistroProtocolo::DescartaCriada()
-{
-    if (m_criada && m_qry)
-        apagaSobra(*m_qry->GetConnection(), *std::exchange(m_criada, std::nullopt));
-}
-
-void AlteraProtocolo(Connection& aCnx, const TChaveProtocolo& aChave,
-                     const std::function<void(TRegistroProtocolo&)>& aAltera)
-{
-    for (int tentativa = 1;; ++tentativa) {
-        std::optional<TRegistroProtocolo> r;
-        try {
-            r.emplace(aCnx, aChave);
-            aAltera(*r);
-            r->Aplica();
-            return;
-        } catch (const DbError& e) {
-            if (r)
-                r->DescartaCriada();
-            if (e.kind() != DbError::Kind::LockConflict || tentativa == kTentativasAlteracao)
-                throw;
-            QThread::msleep(static_cast<unsigned long>(50 * tentativa));
-        } catch (...) {
-            if (r)
-                r->DescartaCriada();
-            throw;
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Claim
-
-std::optional<TAlvoRecibo> LocalizaRecibo(Connection& aCnx, const std::function<void()>& aGrava)
-{
-    TContextoRecibo contexto{&aCnx, true, std::nullopt, std::nullopt};
-    TContextoRecibo* anterior = std::exchange(g_contexto, &contexto);
-    aCnx.startTransaction();
-    try {
-        aGrava();
-    } catch (const ReciboLocalizado&) {
-    } catch (...) {
-        g_contexto = anterior;
-        aCnx.rollback();
-        throw;
-    }
-    g_contexto = anterior;
-    aCnx.rollback();
-    return contexto.alvo;
-}
-
-TReivindicacao::TReivindicacao(Connection& aCnx, const TAlvoRecibo& aAlvo)
-    : m_cnx(aCnx)
-{
-    m_situacao = aAlvo.PK ? reivindicaPK(aAlvo) : reivindicaChave(aAlvo);
-    if (m_situacao == Situacao::Reivindicado) {
-        m_aberta = true;
-        m_contexto = std::make_unique<TContextoRecibo>(TContextoRecibo{&aCnx, false, std::nullopt, m_pk});
-        m_anterior = std::exchange(g_contexto, m_contexto.get());
-    }
-}
-
-TReivindicacao::~TReivindicacao()
-{
-    if (m_contexto)
-        g_contexto = m_anterior;
-    if (!m_aberta)
-        return;
-    // Not concluded: the record stays as it was, without the row appended for the claim.
-    try {
-        if (m_cnx.inTransaction())
-            m_cnx.rollback();
-        if (m_criada)
-            apagaSobra(m_cnx, *m_criada);
-    } catch (...) {
-    }
-}
-
-void TReivindicacao::Conclui()
-{
-    if (!m_aberta)
-        return;
-    m_cnx.commit();
-    m_aberta = false;
-    m_criada.reset();
-}
-
-TReivindicacao::Situacao TReivindicacao::reivindicaPK(const TAlvoRecibo& aAlvo)
-{
-    const QString coluna = colunaMarca(aAlvo.Coluna);
-    const ParamList pk{{Q("PK"), *aAlvo.PK}};
-    m_pk = *aAlvo.PK;
-    for (int tentativa = 1; tentativa <= kTentativasReivindicacao; ++tentativa) {
-        m_cnx.startTransaction(kEsperaReivindicacao);
-        try {
-            m_cnx.execute(Q("UPDATE TCE_PROTOCOLO SET %1 = %1 WHERE PK_TCE_PROTOCOLO = :PK").arg(coluna), pk);
-            const Row r = m_cnx.selectOne(Q("SELECT %1 FROM TCE_PROTOCOLO WHERE PK_TCE_PROTOCOLO = :PK").arg(coluna), pk);
-            if (!r.isEmpty() && textoMarca(r.values.at(0)) == kMarcaFeito) {
-                m_cnx.rollback();
-                return Situacao::JaFeito;
-            }
-            // A row that is gone is the receipt write's to report, as without a claim.
-            return Situacao::Reivindicado;
-        } catch (const DbError& e) {
-            m_cnx.rollback();
-            if (e.kind() != DbError::Kind::LockConflict)
-                throw;
-        }
-    }
-    return Situacao::EmOutraEstacao;
-}
-
-TReivindicacao::Situacao TReivindicacao::reivindicaChave(const TAlvoRecibo& aAlvo)
-{
-    const TChaveProtocolo& k = *aAlvo.Chave;
-    ParamList params;
-    const QString todas = condicaoChave(k, params, false);
-    std::optional<qint64>& criada = m_criada;
-    if (dbvalue::toInt64(m_cnx.selectOne(Q("SELECT COUNT(*) FROM TCE_PROTOCOLO WHERE ") + todas, params).values.at(0)) == 0)
-        criada = criaLinha(m_cnx, k, aAlvo.ColunasNovas);
-    const auto larga = [&](Situacao s) {
-        if (criada)
-            apagaSobra(m_cnx, *std::exchange(criada, std::nullopt));
-        return s;
-    };
-    for (int tentativa = 1; tentativa <= kTentativasReivindicacao; ++tentativa) {
-        m_cnx.startTransaction(kEsperaReivindicacao);
-        try {
-            // Every row of the key is held: a row another station appends later meets this lock
-            // when that station claims it.
-            m_cnx.execute(Q("UPDATE TCE_PROTOCOLO SET ENVIOU = ENVIOU WHERE ") + todas, params);
-            const std::vector<Row> linhas = m_cnx.selectAll(
-                Q("SELECT PK_TCE_PROTOCOLO, ENVIOU FROM TCE_PROTOCOLO WHERE ") + todas + Q(" ORDER BY PK_TCE_PROTOCOLO"),
-                params);
-            const auto alvo = std::find_if(linhas.begin(), linhas.end(), [&k](const Row& r) {
-                const QString enviou = textoMarca(r.values.at(1));
-                return !k.SomentePendentes || (!enviou.isEmpty() && enviou != kMarcaFeito);
-            });
-            if (alvo == linhas.end() || textoMarca(alvo->values.at(1)) == kMarcaFeito) {
-                m_cnx.rollback();
-                return larga(Situacao::JaFeito);
-            }
-            m_pk = dbvalue::toInt64(alvo->values.at(0));
-            ParamList sobra = params;
-            sobra.emplace_back(Q("ALVO"), m_pk);
-            m_cnx.execute(Q("DELETE FROM TCE_PROTOCOLO WHERE ") + todas
-                              + Q(" AND PK_TCE_PROTOCOLO <> :ALVO AND COALESCE(ENVIOU, '') <> 'S' "
-                                  "AND COALESCE(TRIM(RETORNO_REGINF), '') = ''"),
-                          sobra);
-            return Situacao::Reivindicado;
-        } catch (const DbError& e) {
-            m_cnx.rollback();
-            if (e.kind() != DbError::Kind::LockConflict)
-                throw;
-        }
-    }
-    return larga(Situacao::EmOutraEstacao);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -726,10 +434,10 @@ void TProtocoloTCE::MarcaEnvio(const QString& aTabela, qint64 aPK, const QString
     k.Tipo1 = aTIPO1;
     k.Tipo2 = aTIPO2;
     k.Empresa = empresa;
-    AlteraProtocolo(m_cnx, k, [&](TRegistroProtocolo& r) {
-        r.Define(Q("ENVIOU"), MarcaAposSelecao(r.Texto(Q("ENVIOU")), aEnviar == kMarcaFeito));
-        r.Define(Q("CANCELA"), MarcaAposSelecao(r.Texto(Q("CANCELA")), aCancelar == kMarcaFeito));
-    });
+    TRegistroProtocolo r(m_cnx, k);
+    r.Define(Q("ENVIOU"), MarcaAposSelecao(r.Texto(Q("ENVIOU")), aEnviar == kMarcaFeito));
+    r.Define(Q("CANCELA"), MarcaAposSelecao(r.Texto(Q("CANCELA")), aCancelar == kMarcaFeito));
+    r.Aplica();
 }
 
 void TProtocoloTCE::MarcaSelecao(const QString& aTabela, const QString& aChave, const QString& aTipo1,
@@ -741,12 +449,12 @@ void TProtocoloTCE::MarcaSelecao(const QString& aTabela, const QString& aChave, 
     k.Tabela = aTabela;
     k.Chave = aChave;
     k.Tipo1 = aTipo1;
-    AlteraProtocolo(m_cnx, k, [&](TRegistroProtocolo& r) {
-        r.Carimba();
-        r.Define(Q("EMPRESA"), empresa);
-        r.Define(Q("ENVIOU"), MarcaAposSelecao(r.Texto(Q("ENVIOU")), aEnviar == kMarcaFeito));
-        r.Define(Q("CANCELA"), MarcaAposSelecao(r.Texto(Q("CANCELA")), aCancelar == kMarcaFeito));
-    });
+    TRegistroProtocolo r(m_cnx, k);
+    r.Carimba();
+    r.Define(Q("EMPRESA"), empresa);
+    r.Define(Q("ENVIOU"), MarcaAposSelecao(r.Texto(Q("ENVIOU")), aEnviar == kMarcaFeito));
+    r.Define(Q("CANCELA"), MarcaAposSelecao(r.Texto(Q("CANCELA")), aCancelar == kMarcaFeito));
+    r.Aplica();
 }
 
 void TProtocoloTCE::GravaOpcaoOrcamento(const QString& aTipo1, bool aLigada)
@@ -755,7 +463,9 @@ void TProtocoloTCE::GravaOpcaoOrcamento(const QString& aTipo1, bool aLigada)
     TChaveProtocolo k;
     k.Tabela = kTabelaOpcoes;
     k.Tipo1 = aTipo1;
-    AlteraProtocolo(m_cnx, k, [&](TRegistroProtocolo& r) { r.Define(Q("TIPO2"), aLigada ? kMarcaFeito : kMarcaNao); });
+    TRegistroProtocolo r(m_cnx, k);
+    r.Define(Q("TIPO2"), aLigada ? kMarcaFeito : kMarcaNao);
+    r.Aplica();
 }
 
 std::optional<QString> TProtocoloTCE::OpcaoOrcamento(const QString& aTipo1)
@@ -805,13 +515,8 @@ qint64 TProtocoloTCE::GravaRecibo(const TTipoProtocolo& aTipo, const TReciboProt
     if (aTipo.Fornecedor)
         k.Desfor = aRecibo.Desfor;
     k.SomentePendentes = aRecibo.SomentePendentes;
-    TAlvoRecibo alvo{k};
-    if (!aTipo.ColunaFK.isEmpty())
-        alvo.ColunasNovas.emplace_back(aTipo.ColunaFK, numeroOuNulo(aRecibo.Chave));
-    localiza(m_cnx, std::move(alvo));
 
-    const std::optional<qint64> reivindicado = tomaReivindicado(m_cnx);
-    TRegistroProtocolo r = reivindicado ? TRegistroProtocolo::PorPK(m_cnx, *reivindicado) : TRegistroProtocolo(m_cnx, k);
+    TRegistroProtocolo r(m_cnx, k);
     const bool reenvio = !r.Novo() && !dbvalue::toString(r.Valor(Q("RETORNO_IDREMESSA"))).trimmed().isEmpty();
     const bool novo = r.Novo();
     const auto grava = [reenvio, novo](const TColunaTipo& c) {
@@ -865,7 +570,6 @@ std::optional<TEnvioRegistrado> TProtocoloTCE::LocalizaEnvio(const QString& aTab
 
 bool TProtocoloTCE::MarcaCancelado(qint64 aPK)
 {
-    localiza(m_cnx, {.PK = aPK, .Coluna = Q("CANCELA")});
     TRegistroProtocolo r = TRegistroProtocolo::PorPK(m_cnx, aPK);
     if (!r.Existe())
         return false;
@@ -890,7 +594,6 @@ bool TProtocoloTCE::GravaEnvioPosterior(qint64 aPK, const QString& aColuna)
 {
     if (aColuna != Q("CONTRATO") && aColuna != Q("LICITACAO") && aColuna != Q("CONVENIO"))
         throw std::invalid_argument("later sends mark CONTRATO, LICITACAO or CONVENIO");
-    localiza(m_cnx, {.PK = aPK, .Coluna = aColuna});
     TRegistroProtocolo r = TRegistroProtocolo::PorPK(m_cnx, aPK, Q("DESPES"));
     if (!r.Existe())
         return false;

@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,76 +69,12 @@ public:
     void Carimba();
     // Posts and applies the change (nothing without a row); after it the row holds its real key.
     void Aplica();
-    // After a failed change: deletes the row this object appended (committed at once, outside a
-    // caller's transaction) while it holds no send.
-    void DescartaCriada();
     qint64 PK() const;
 
 private:
     TRegistroProtocolo();
     std::unique_ptr<Query> m_qry;
     bool m_novo = false;
-    std::optional<qint64> m_criada; // the row appended and committed by the constructor
-};
-
-// Opens the row of aChave (appending it when missing), lets aAltera set its columns and applies
-// the change. When another station changed or held the row meanwhile, the row is read again and
-// the change made over it, so that two stations ticking the same rows both succeed.
-void AlteraProtocolo(Connection& aCnx, const TChaveProtocolo& aChave,
-                     const std::function<void(TRegistroProtocolo&)>& aAltera);
-
-// The ledger row that the receipt of a record goes to.
-struct TAlvoRecibo {
-    std::optional<TChaveProtocolo> Chave{};  // the row of the kind's key (appended when missing) ...
-    ParamList ColunasNovas{};                // ... with these further columns on a row appended for it
-    std::optional<qint64> PK{};              // or the row of that PK_TCE_PROTOCOLO
-    QString Coluna = QStringLiteral("ENVIOU"); // the mark that holds "S" once the record is done
-};
-
-// Where the receipt of a record would be written: aGrava (a builder's GravaProtocolo) runs inside
-// a transaction rolled back afterwards, and its first receipt write of the ledger (GravaRecibo,
-// GravaEnvioPosterior, MarcaCancelado) stops it and names the row. Empty when aGrava writes no
-// receipt through TProtocoloTCE. No transaction may be open on aCnx.
-std::optional<TAlvoRecibo> LocalizaRecibo(Connection& aCnx, const std::function<void()>& aGrava);
-
-struct TContextoRecibo; // the record a send run handles on this thread (ProtocoloTCE.cpp)
-
-// A record claimed for sending, taken right before it is posted. While the claim lives, a
-// transaction is open on the connection holding the lock of the record's ledger row (and of every
-// row of its key), so that no other station or run posts the record meanwhile, and the first
-// receipt write of the ledger made on that connection by this thread goes to that row. Conclui
-// commits the receipt and every other write of the record with the claim's end; otherwise
-// everything is rolled back and the row stays as it was.
-class TReivindicacao {
-public:
-    enum class Situacao {
-        Reivindicado,   // the record is this run's to post
-        JaFeito,        // its mark already holds "S": another station or run did it
-        EmOutraEstacao  // another station or run holds it now
-    };
-    // Claims aAlvo's row; no transaction may be open on aCnx. A missing row of a key is appended
-    // first in a transaction of its own (the surplus row of two stations appending at once goes).
-    // JaFeito and EmOutraEstacao leave nothing open.
-    TReivindicacao(Connection& aCnx, const TAlvoRecibo& aAlvo);
-    ~TReivindicacao();
-    TReivindicacao(const TReivindicacao&) = delete;
-    TReivindicacao& operator=(const TReivindicacao&) = delete;
-
-    Situacao Estado() const { return m_situacao; }
-    qint64 PK() const { return m_pk; }
-    void Conclui();
-
-private:
-    Situacao reivindicaPK(const TAlvoRecibo& aAlvo);
-    Situacao reivindicaChave(const TAlvoRecibo& aAlvo);
-
-    Connection& m_cnx;
-    Situacao m_situacao = Situacao::EmOutraEstacao;
-    qint64 m_pk = 0;
-    std::optional<qint64> m_criada; // the row appended for the claim, while the claim is not concluded
-    bool m_aberta = false;
-    std::unique_ptr<TContextoRecibo> m_contexto;
-    TContextoRecibo* m_anterior = nullptr;
 };
 
 // How a sub-kind column (TIPO1, TIPO2) takes part in a kind's rows.

@@ -82,10 +82,6 @@ bool TDMExecucaoOrcamentaria::CancelaRegistro(TEtalvorJsonCancelaEnvio& b, const
         return true;
     }
     const bool cancelado = b.EnviarDadosETALVOR(EmpresaInt(), aChave, LMensagensRetorno);
-    if (b.RegistroIgnorado()) {
-        EscreveMemo(FMEMOLog, {s, b.MotivoIgnorado(), s});
-        return true;
-    }
     EscreveMemo(FMEMOLog, {s, cancelado ? c.sucesso : c.falha, Q("\r") + TextoLista(LMensagensRetorno), s});
     if (!cancelado)
         RegistraFalha(b);

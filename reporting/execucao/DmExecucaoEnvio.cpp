@@ -277,10 +277,6 @@ bool TDMExecucaoOrcamentaria::EnviaRegistro(TEtalvorJsonPadrao& b, const QString
         AdicionaMensagensLog(aSucesso, LMensagensRetorno, LLogMensagens);
         return true;
     }
-    if (b.RegistroIgnorado()) {
-        AdicionaMensagensLog(b.MotivoIgnorado(), {}, LLogMensagens);
-        return true;
-    }
     AdicionaMensagensLog(aFalha, LMensagensRetorno, LLogMensagens);
     FErro = 1;
     RegistraFalha(b);
@@ -558,10 +554,9 @@ void TDMExecucaoOrcamentaria::LoopPagamento(bool aAnulacao)
                 if (!FckApenasJson && campoTexto(parte, Q("ENVIOU_TCE")) == kMarcaFeito)
                     AdicionaMensagensLog(Formata(Q("Empenho/Parcela %s/%s do Pagamento %s Já foi enviado!"), numeros), {},
                                          LLogMensagens);
-                else if (EnviaRegistro(*builder, chaveParte, Formata(falhaJson, numeros), Formata(sucesso, numeros),
-                                       Formata(falha, numeros))
-                         && builder->RegistroIgnorado())
-                    completa = false; // a part another station sent or holds: that station marks the order
+                else
+                    EnviaRegistro(*builder, chaveParte, Formata(falhaJson, numeros), Formata(sucesso, numeros),
+                                  Formata(falha, numeros));
                 if (!automatico)
                     EscreveMemo(FckApenasJson ? FMEMOJson : FMEMOLog, LLogMensagens);
                 LMensagensRetorno.clear();
@@ -653,8 +648,6 @@ void TDMExecucaoOrcamentaria::LoopBlocoEnvio(const LoopBloco& l)
                 EscreveMemo(FMEMOLog, linhasBloco(t.estilo, true, Formata(u8(t.sucesso), n), QString()));
                 if (FErro == 0 && l.depoisDoEnvio)
                     l.depoisDoEnvio(q);
-            } else if (b.RegistroIgnorado()) {
-                EscreveMemo(FMEMOLog, linhasBloco(t.estilo, true, b.MotivoIgnorado(), QString()));
             } else {
                 EscreveMemo(FMEMOLog, linhasBloco(t.estilo, false, Formata(u8(t.falha), numero),
                                                   TextoLista(LMensagensRetorno)));

@@ -290,27 +290,28 @@ void TDMExecucaoOrcamentaria::MarcaProtocolo(const QString& aTabela, qint64 aPK,
     k.Tipo1 = aTipo1;
     k.Tipo2 = aTipo2;
     k.Empresa = StrToInt(aEmpresa.trimmed());
-    AlteraProtocolo(Conexao(), k, [&](TRegistroProtocolo& r) {
-        // A mark column that holds "S" (done) keeps it: only the court's answers change a done mark.
-        auto define = [&r](const QString& coluna, bool selecionado) {
-            r.Define(coluna, MarcaAposSelecao(r.Texto(coluna), selecionado));
-        };
-        if (!aTipoAjuste.isEmpty()) {
-            const QString coluna = aTipoAjuste == u"Contrato"    ? Q("CONTRATO")
-                                   : aTipoAjuste == u"Licitacao" ? Q("LICITACAO")
-                                   : aTipoAjuste == u"Convenio"  ? Q("CONVENIO")
-                                                                 : QString();
-            const QString valor = coluna == u"CONTRATO" ? aContrato : coluna == u"LICITACAO" ? aLicitacao : aConvenio;
-            if (!coluna.isEmpty() && (valor == kMarcaFeito || valor == kMarcaNao))
-                define(coluna, valor == kMarcaFeito);
-        } else {
-            define(Q("CONTRATO"), aContrato != u"Sem Contrato");
-            define(Q("LICITACAO"), aLicitacao != u"Sem Licitação");
-            define(Q("CONVENIO"), aConvenio != u"Sem Convênio");
-            define(Q("ENVIOU"), aEnviar == kMarcaFeito);
-            define(Q("CANCELA"), aCancelar == kMarcaFeito);
-        }
-    });
+    TRegistroProtocolo r(Conexao(), k);
+
+    // A mark column that holds "S" (done) keeps it: only the court's answers change a done mark.
+    auto define = [&r](const QString& coluna, bool selecionado) {
+        r.Define(coluna, MarcaAposSelecao(r.Texto(coluna), selecionado));
+    };
+    if (!aTipoAjuste.isEmpty()) {
+        const QString coluna = aTipoAjuste == u"Contrato"    ? Q("CONTRATO")
+                               : aTipoAjuste == u"Licitacao" ? Q("LICITACAO")
+                               : aTipoAjuste == u"Convenio"  ? Q("CONVENIO")
+                                                             : QString();
+        const QString valor = coluna == u"CONTRATO" ? aContrato : coluna == u"LICITACAO" ? aLicitacao : aConvenio;
+        if (!coluna.isEmpty() && (valor == kMarcaFeito || valor == kMarcaNao))
+            define(coluna, valor == kMarcaFeito);
+    } else {
+        define(Q("CONTRATO"), aContrato != u"Sem Contrato");
+        define(Q("LICITACAO"), aLicitacao != u"Sem Licitação");
+        define(Q("CONVENIO"), aConvenio != u"Sem Convênio");
+        define(Q("ENVIOU"), aEnviar == kMarcaFeito);
+        define(Q("CANCELA"), aCancelar == kMarcaFeito);
+    }
+    r.Aplica();
 }
 
 bool TDMExecucaoOrcamentaria::TemArquivos()

@@ -237,7 +237,6 @@ bool TEtalvorJsonEmpenho::ValidaDados(int, const QString& aFiltroRegistro, QStri
 {
     aMensagensRetorno.clear();
     const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
-    ConfereJaEnviado(r);
     Verifica(r,
              {{TVerificacao::Igual, "ENVIOU", kCR + QStringLiteral("Este empenho já foi enviado!"), "S"},
               {TVerificacao::Vazio, "CIC", kCR + QStringLiteral("O CPF/CNPJ do Fornecedor do empenho deve ser preenchido!")},

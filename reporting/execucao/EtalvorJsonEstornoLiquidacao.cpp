@@ -54,9 +54,7 @@ TRegistroEtalvor TEtalvorJsonEstornoLiquidacao::LeRegistro(const QString& aFiltr
 bool TEtalvorJsonEstornoLiquidacao::ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
     aMensagensRetorno.clear();
-    const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
-    ConfereJaEnviado(r);
-    Verifica(r,
+    Verifica(LeRegistro(aFiltroRegistro),
              {{TVerificacao::Igual, "ENVIOU", QStringLiteral("Este empenho já foi enviado!"), "S"},
               {TVerificacao::Vazio, "CODUNDORC", execucao::MensagemSemUnidade()},
               {TVerificacao::Vazio, "PRODU", QStringLiteral("O Motivo da Anulação da liquidação deve ser preenchido!")},

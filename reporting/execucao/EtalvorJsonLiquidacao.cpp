@@ -49,9 +49,7 @@ TRegistroEtalvor TEtalvorJsonLiquidacao::LeRegistro(const QString& aFiltroRegist
 bool TEtalvorJsonLiquidacao::ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
     aMensagensRetorno.clear();
-    const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
-    ConfereJaEnviado(r);
-    Verifica(r,
+    Verifica(LeRegistro(aFiltroRegistro),
              {{TVerificacao::Igual, "ENVIOU", QStringLiteral("Esta liquidação já foi enviada!"), "S"},
               {TVerificacao::Vazio, "CODUNDORC", execucao::MensagemSemUnidade()},
               {TVerificacao::Vazio, "DATAE", QStringLiteral("A Data da liquidação deve ser preenchida!")},

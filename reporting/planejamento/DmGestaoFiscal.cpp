@@ -256,8 +256,6 @@ bool TdmGestaoFiscal::Envia()
                 if (_JsonGestaoFiscal->EnviarDadosETALVOR(Entidade(), QString::number(FMes), LMensagensRetorno, LToken)) {
                     Log(Q("LRF enviado com sucesso: ") + cr + LMensagensRetorno.join(cr) + cr + kAsteriscos);
                     resultado = true;
-                } else if (_JsonGestaoFiscal->RegistroIgnorado()) {
-                    Log(_JsonGestaoFiscal->MotivoIgnorado() + cr + kAsteriscos);
                 } else {
                     Log(Q("Erro ao enviar LRF: ") + cr + LMensagensRetorno.join(cr) + cr + kAsteriscos);
                     fim->Registra(false, _JsonGestaoFiscal->RespostaPerdida());
@@ -334,13 +332,9 @@ bool TdmGestaoFiscal::Cancela()
             }
         } else {
             const bool ok = _JsonCancela->EnviarDadosETALVOR(Entidade(), empresa, LMensagensRetorno, QString());
-            if (_JsonCancela->RegistroIgnorado()) {
-                Log(kAsteriscos + cr + _JsonCancela->MotivoIgnorado() + cr + kAsteriscos);
-            } else {
-                Log(kAsteriscos + (ok ? Q("\rGestão Fiscal Cancelada com Sucesso: ") : Q("\rErro ao Cancelar Gestão Fiscal: "))
-                    + cr + LMensagensRetorno.join(cr) + cr + kAsteriscos);
-                fim.Registra(ok, _JsonCancela->RespostaPerdida());
-            }
+            Log(kAsteriscos + (ok ? Q("\rGestão Fiscal Cancelada com Sucesso: ") : Q("\rErro ao Cancelar Gestão Fiscal: "))
+                + cr + LMensagensRetorno.join(cr) + cr + kAsteriscos);
+            fim.Registra(ok, _JsonCancela->RespostaPerdida());
         }
     }
     Log(LMensagensRetorno.join(cr));

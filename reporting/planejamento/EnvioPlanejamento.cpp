@@ -473,12 +473,8 @@ void TEnvioPlanejamento::EnviaLei(const Lei& k)
                 Escreve(FMEMOJson, {u'\r' + asteriscos(), k.falhaJson, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
         } else {
             const bool ok = b->EnviarDadosETALVOR(EmpresaInt(), chave, MensagensRetorno, LToken);
-            if (b->RegistroIgnorado()) {
-                Escreve(FMEMOLog, {asteriscos(), b->MotivoIgnorado(), asteriscos()});
-            } else {
-                Escreve(FMEMOLog, {asteriscos(), ok ? k.sucesso : k.falha, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
-                FResultado.Registra(ok, b->RespostaPerdida());
-            }
+            Escreve(FMEMOLog, {asteriscos(), ok ? k.sucesso : k.falha, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
+            FResultado.Registra(ok, b->RespostaPerdida());
         }
     }
     Encerra(k.tipo, false);
@@ -595,8 +591,6 @@ void TEnvioPlanejamento::EnviaAlteracao(const Alteracao& k)
                     Escreve(FMEMOJson, k.falhaJson(q, MensagensRetorno.join(u'\r')));
             } else if (b->EnviarDadosETALVOR(EmpresaInt(), chave, MensagensRetorno, LToken)) {
                 Escreve(FMEMOLog, k.sucesso(q, MensagensRetorno.join(u'\r')));
-            } else if (b->RegistroIgnorado()) {
-                Escreve(FMEMOLog, {asteriscos(), b->MotivoIgnorado(), asteriscos()});
             } else {
                 Escreve(FMEMOLog, k.falha(q, MensagensRetorno.join(u'\r')));
                 Erro = 1;
@@ -723,12 +717,8 @@ void TEnvioPlanejamento::Cancela(const Cancelamento& k)
                 Escreve(FMEMOJson, {asteriscos(), k.falhaJson, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
         } else {
             const bool ok = b.EnviarDadosETALVOR(EmpresaInt(), chave, MensagensRetorno, QString());
-            if (b.RegistroIgnorado()) {
-                Escreve(FMEMOLog, {asteriscos(), b.MotivoIgnorado(), asteriscos()});
-            } else {
-                Escreve(FMEMOLog, {asteriscos(), ok ? k.sucesso : k.falha, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
-                FResultado.Registra(ok, b.RespostaPerdida());
-            }
+            Escreve(FMEMOLog, {asteriscos(), ok ? k.sucesso : k.falha, u'\r' + MensagensRetorno.join(u'\r'), asteriscos()});
+            FResultado.Registra(ok, b.RespostaPerdida());
         }
     }
     Encerra(k.tipo, true);

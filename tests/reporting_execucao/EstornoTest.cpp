@@ -69,19 +69,12 @@ protected:
 TEST_P(EstornoTest, PostedDocumentsEqualTheGoldenFilesInBothExercises)
 {
     const QVariant ultimo = amb.cnx->selectOne(QStringLiteral("SELECT MAX(PK_TCE_PROTOCOLO) FROM TCE_PROTOCOLO")).values.at(0);
-    const std::vector<Row> marcas = amb.cnx->selectAll(QStringLiteral("SELECT PK_TCE_PROTOCOLO, ENVIOU FROM TCE_PROTOCOLO"));
     for (const int ano : {2025, 2026}) {
         amb.Exercicio(ano);
+        // The receipts of the year before go, so the liquidation reversals may be sent again.
+        amb.cnx->execute(QStringLiteral("DELETE FROM TCE_PROTOCOLO WHERE PK_TCE_PROTOCOLO > :P"), {{QStringLiteral("P"), ultimo}});
         for (const CasoGolden& c : kCasos) {
             SCOPED_TRACE(std::string(c.nome) + " " + std::to_string(ano));
-            // The receipts of the cases before go and the fixture's marks come back, so that a record
-            // sent by one of them (the year before, or the other form of the same payment reversal)
-            // is not skipped as sent.
-            amb.cnx->execute(QStringLiteral("DELETE FROM TCE_PROTOCOLO WHERE PK_TCE_PROTOCOLO > :P"),
-                             {{QStringLiteral("P"), ultimo}});
-            for (const Row& m : marcas)
-                amb.cnx->execute(QStringLiteral("UPDATE TCE_PROTOCOLO SET ENVIOU = :E WHERE PK_TCE_PROTOCOLO = :P"),
-                                 {{QStringLiteral("E"), m.values.at(1)}, {QStringLiteral("P"), m.values.at(0)}});
             amb.court.clearRequests();
             mensagens.clear();
             auto b = NovoBuilder(amb, c.tipo, c.sequencia, c.padrao);
@@ -185,8 +178,6 @@ TEST_P(EstornoTest, CommitmentReversalReceiptIsAppendedOnceAndEditedAfter)
     EXPECT_FALSE(Campo(linhas[0], "RETORNO_REGINF").isEmpty());
     const QString primeiro = Campo(linhas[0], "RETORNO_REGINF");
 
-    // Sent again once its mark is set back (as a cancellation leaves it): the same row is edited.
-    amb.Executa(QStringLiteral("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N' WHERE TABELA = 'DESPES' AND CHAVE = '101'"));
     b->FZomp_Usuario = QStringLiteral("JOSE");
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("101"), mensagens)) << mensagens.join(u'\n').toStdString();
     linhas = amb.Protocolos(QStringLiteral("DESPES"), QStringLiteral("101"));

@@ -69,8 +69,7 @@ TEST_P(PagamentoTest, PartsOfOneOrderCarryTheirPositionInTheReceipt)
     }
     EXPECT_EQ(Campo(amb.Protocolo(QStringLiteral("SUBORD"), QStringLiteral("301")), "TIPO2"), QStringLiteral("1"));
     EXPECT_EQ(Campo(amb.Protocolo(QStringLiteral("SUBORD"), QStringLiteral("302")), "TIPO2"), QStringLiteral("2"));
-    // A second send of the first parcela (its mark set back, as a cancellation leaves it) edits its row.
-    amb.Executa(QStringLiteral("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N' WHERE TABELA = 'SUBORD' AND CHAVE = '301'"));
+    // A second send of the first parcela edits its row.
     b->FSequencia = 1;
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("301"), mensagens));
     EXPECT_EQ(amb.Conta(QStringLiteral("SELECT COUNT(*) FROM TCE_PROTOCOLO WHERE TABELA = 'SUBORD'")), 2);

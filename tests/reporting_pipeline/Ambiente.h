@@ -88,9 +88,9 @@ public:
         return true;
     }
     QString GetPeriodo() override { return periodo; }
-    // Counts the receipts written (the claim before the post runs it only to find the receipt's row).
     void GravaProtocolo() override
     {
+        ++gravacoes;
         TReciboProtocolo r;
         r.Chave = FChave;
         r.Empresa = entidade;
@@ -100,7 +100,6 @@ public:
         r.Homologa = FHomologa;
         r.Exercicio = GetExercicio();
         TProtocoloTCE(*Conexao()).GravaRecibo(*TipoProtocolo(QStringLiteral("Empenhos")), r);
-        ++gravacoes;
     }
     void LiberaObjetos() override { ++liberacoes; }
 

@@ -71,9 +71,7 @@ TEST_P(PipelineTest, AcceptedRecordWritesTheAnswerFileAndTheReceipt)
     EXPECT_EQ(dbvalue::toInt64(p.value(QStringLiteral("TIPO_ENVIO"))), 0);
     EXPECT_EQ(dbvalue::toInt64(p.value(QStringLiteral("EMPRESA"))), 1);
 
-    // The next record gets a token of its own, and an existing answer file is replaced (the record
-    // sent again after its cancellation left it unsent).
-    amb.cnx->execute(QStringLiteral("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N'"));
+    // The next record gets a token of its own, and an existing answer file is replaced.
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens));
     EXPECT_EQ(amb.court.tokens().size(), 2);
     EXPECT_EQ(amb.Documentos().at(1).header("AUTH_TOKEN"), amb.court.tokens().at(1).toUtf8());
@@ -229,12 +227,8 @@ TEST_P(PipelineTest, SettingsAreReadOncePerRunAndAgainByTheNextRun)
         return ConfiguracaoEtalvorInstalacao();
     });
     auto b = amb.Builder();
-    // The record is sent again each time after its mark is set back (as a cancellation leaves it).
-    const auto desmarca = [this] { amb.cnx->execute(QStringLiteral("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N'")); };
-    for (int i = 0; i < 3; ++i) {
-        desmarca();
+    for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(b->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens)) << mensagens.join(u'\n').toStdString();
-    }
     EXPECT_TRUE(b->VisualizarJson(1, mensagens, QStringLiteral("501")).startsWith(amb.court.baseUrl() + kCaminhoEmpenho));
     EXPECT_EQ(leituras, 1);
 
@@ -244,7 +238,6 @@ TEST_P(PipelineTest, SettingsAreReadOncePerRunAndAgainByTheNextRun)
     EXPECT_TRUE(b->VisualizarJson(1, mensagens, QStringLiteral("501")).startsWith(amb.court.baseUrl() + kCaminhoEmpenho));
     auto proxima = amb.Builder();
     EXPECT_TRUE(proxima->VisualizarJson(1, mensagens, QStringLiteral("501")).startsWith(outra + kCaminhoEmpenho));
-    desmarca();
     ASSERT_TRUE(proxima->EnviarDadosETALVOR(1, QStringLiteral("501"), mensagens)) << mensagens.join(u'\n').toStdString();
     EXPECT_EQ(amb.Documentos().last().header("Host"), QStringLiteral("localhost:%1").arg(amb.court.port()).toUtf8());
     EXPECT_EQ(leituras, 2);

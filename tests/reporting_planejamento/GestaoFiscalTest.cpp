@@ -187,9 +187,7 @@ TEST_P(GestaoFiscalTest, GoldenDocumentsAndReceipts)
     }
     // The executive's sixth-bimester act without the report type: its message, and the document
     // was posted with tipoRelatorioFiscal 0 (in the golden document).
-    // (Sent again: the mark of the 2025 send set back, as a cancellation leaves it.)
     amb.Exercicio(2026);
-    amb.Executa(Q("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N' WHERE TABELA = 'LRF'"));
     auto b = amb.Builder<TEtalvorJsonGestaoFiscal>();
     mensagens.clear();
     ASSERT_TRUE(b->EnviarDadosETALVOR(1, Q("6"), mensagens));
@@ -198,9 +196,7 @@ TEST_P(GestaoFiscalTest, GoldenDocumentsAndReceipts)
     EXPECT_EQ(Campo(amb.Protocolos(Q("LRF"), Q("6"))[0], "RETORNO_REGINF"),
               amb.court.registros().last().codigoRegistroInformacao);
 
-    // A send to the homologation environment (the mark set back again) writes that environment into
-    // the receipt.
-    amb.Executa(Q("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N' WHERE TABELA = 'LRF'"));
+    // A send to the homologation environment writes that environment into the receipt.
     auto h = amb.Builder<TEtalvorJsonGestaoFiscal>();
     h->FHomologa = true;
     mensagens.clear();

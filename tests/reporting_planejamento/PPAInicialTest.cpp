@@ -26,8 +26,7 @@ TEST_P(PPAInicialTest, PlanOf2026GoesUnderV2FromTheNewTablesAndItsLawTakesTheRec
     EXPECT_TRUE(ConfereGolden(Q("ppa_2026"), docs[0].body));
     ConfereRecibo(amb, Q("AUTORCAM"), Q("1"), Q("PPA"));
 
-    // A second send (the mark set back, as a cancellation leaves it) edits the same row.
-    amb.Executa(Q("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N' WHERE TABELA = 'AUTORCAM'"));
+    // A second send edits the same row.
     auto outro = amb.Builder<TEtalvorJsonPPAInicial>();
     outro->FHomologa = true;
     QStringList segunda;

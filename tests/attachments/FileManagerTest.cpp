@@ -480,7 +480,7 @@ TEST_F(FileManagerTest, TheDataModuleMirrorsTheAnswersInItsTables)
     EXPECT_TRUE(fluxo.requests().isEmpty());
 
     // Files of a folder, and one of them opened.
-    const std::int64_t ata = fluxo.addArquivo(raiz, QStringLiteral("ata.pdf"), "%PDF ata");
+    const std::int64_t ata = fluxo.addArquivo(raiz, QStringLiteral("ata.pdf"), "%PDF-1.4 ata");
     ASSERT_TRUE(dm.GetFiles(QString::number(raiz))->IsSuccess());
     ASSERT_EQ(dm.mtArquivos.RecordCount(), 1);
     EXPECT_EQ(dm.mtArquivos.FieldByName(QStringLiteral("DTA_INC_ARQ")).AsDateTime(), utc(2024, 5, 10, 12, 30, 0, 896));

@@ -134,8 +134,8 @@ protected:
         AmbienteArquivos::SetUp();
         InstalaJanelaFileManager();
         atas = fluxo.addPasta(raiz, QStringLiteral("Atas"));
-        nota = fluxo.addArquivo(raiz, QStringLiteral("nota.pdf"), "%PDF nota");
-        fluxo.addArquivo(atas, QStringLiteral("ata.pdf"), "%PDF ata");
+        nota = fluxo.addArquivo(raiz, QStringLiteral("nota.pdf"), "%PDF-1.4 nota");
+        fluxo.addArquivo(atas, QStringLiteral("ata.pdf"), "%PDF-1.4 ata");
     }
 
     void TearDown() override
@@ -478,7 +478,7 @@ TEST_F(FileManagerJanelaTest, FoldersAreCreatedRenamedAndDeletedAndFilesRenamedA
 TEST_F(FileManagerJanelaTest, TilesFollowTheirPermissions)
 {
     fluxo.addPasta(raiz, QStringLiteral("Fechada"), QStringLiteral("N"));
-    const std::int64_t restrito = fluxo.addArquivo(raiz, QStringLiteral("restrito.pdf"), "%PDF r");
+    const std::int64_t restrito = fluxo.addArquivo(raiz, QStringLiteral("restrito.pdf"), "%PDF-1.4 r");
     fluxo.setPermissoesArquivo(restrito, QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"));
     auto f = Abre();
     TFrmFileControl* j = f->FileControl();

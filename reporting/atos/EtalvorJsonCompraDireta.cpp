@@ -140,10 +140,18 @@ TRegistroEtalvor TEtalvorJsonCompraDireta::LeRegistro(const QString& aFiltroRegi
 
 bool TEtalvorJsonCompraDireta::ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
-    if (!FCredenciamento)
-        return true;
     const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
-    if (r.Encontrado() && r.Vazio(Q("FK_DESFOR"))) {
+    if (!r.Encontrado()) {
+        aMensagensRetorno.append(
+            FCredenciamento
+                ? Q("\r-Credenciamento não encontrado (PK_CADLIC %1, fornecedor %2): o fornecedor deve estar credenciado "
+                    "numa Dispensa ou Inexigibilidade")
+                      .arg(aFiltroRegistro, FCodif)
+                : Q("\r-Compra direta não encontrada (PK_CADLIC %1): a licitação deve ser uma Dispensa ou Inexigibilidade")
+                      .arg(aFiltroRegistro));
+        return false;
+    }
+    if (FCredenciamento && r.Vazio(Q("FK_DESFOR"))) {
         aMensagensRetorno.append(
             Q("\r-Fornecedor credenciado %1 da licitação %2 sem cadastro de fornecedor vinculado").arg(FCodif, r.Texto(Q("PROCLIC"))));
         return false;
@@ -157,15 +165,14 @@ bool TEtalvorJsonCompraDireta::MontaJson(int aEntidade, const QString& aFiltroRe
     aMensagensRetorno.clear();
     try {
         LExercicio = GetExercicio();
-        FChave = aFiltroRegistro;
+        FChave = QString();
         if (!ValidaDados(aEntidade, aFiltroRegistro, aMensagensRetorno))
             return false;
-        // A purchase the query does not find reads as empty: its date, nature and object messages
-        // stop the send; the lists still come from the key.
         const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
+        FChave = r.Aparado(Q("PK_CADLIC"));
         if (FCredenciamento) {
             FCodif = r.Aparado(Q("CODIF"));
-            FPkCodif = r.InteiroOpcional(Q("FK_DESFOR")).value_or(0);
+            FPkCodif = r.Inteiro(Q("FK_DESFOR"));
         }
         if (const auto ano = r.InteiroOpcional(Q("ANO")))
             LExercicio = int(*ano);
@@ -183,7 +190,7 @@ bool TEtalvorJsonCompraDireta::MontaJson(int aEntidade, const QString& aFiltroRe
         aJson["descricaoObjetoDispensaInexigibilidade"] = Json::Text(r.Texto(Q("DISCR")));
         int documentos = 0;
         aJson["documentosContratacao"] =
-            ArquivosLicitacao(FChave, aMensagensRetorno, documentos, true);
+            ArquivosLicitacao(r.Parametro(Q("PK_CADLIC")), aMensagensRetorno, documentos, true);
         aJson["emailTitularUnidade"] = Json::Text(r.Texto(Q("EMAIL")));
         if (v2)
             aJson["emendaParlamentar"] = Json::Value::array();
@@ -224,8 +231,7 @@ bool TEtalvorJsonCompraDireta::MontaJson(int aEntidade, const QString& aFiltroRe
             aMensagensRetorno.append(kSemTipoObjeto);
         else
             aJson["tipoObjeto"] = Json::Int(r.Inteiro(Q("TIPOOBJETOTCE")));
-        // A purchase not found has no value: 0.00 (its messages already stop the send).
-        aJson["valorDispensaInexigibilidade"] = Json::Amount(r.ValorOpcional(Q("VALOR")).value_or(Decimal()));
+        aJson["valorDispensaInexigibilidade"] = Json::Amount(r.Valor(Q("VALOR")));
         if (v2)
             aJson["vinculacaoLicitacaoProcessoTermo"] = Json::Value::array();
         return aMensagensRetorno.isEmpty();

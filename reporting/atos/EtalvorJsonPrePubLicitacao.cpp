@@ -98,21 +98,27 @@ TRegistroEtalvor TEtalvorJsonPrePubLicitacao::LeRegistro(const QString& aFiltroR
                                {{Q("CHAVE"), aFiltroRegistro}});
 }
 
-bool TEtalvorJsonPrePubLicitacao::ValidaDados(int, const QString&, QStringList&)
+bool TEtalvorJsonPrePubLicitacao::ValidaDados(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno)
 {
-    return true;
+    if (LeRegistro(aFiltroRegistro).Encontrado())
+        return true;
+    aMensagensRetorno.append(Q("\r-Licitação não encontrada para a Pré Publicação (PK_CADLIC ") + aFiltroRegistro
+                             + Q("): dispensas e inexigibilidades são enviadas como Compras Diretas"));
+    return false;
 }
 
-bool TEtalvorJsonPrePubLicitacao::MontaJson(int, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
+bool TEtalvorJsonPrePubLicitacao::MontaJson(int aEntidade, const QString& aFiltroRegistro, QStringList& aMensagensRetorno,
                                             Json::Value& aJson)
 {
     aMensagensRetorno.clear();
     try {
         LExercicio = GetExercicio();
         FChave = aFiltroRegistro;
-        // A bid the query does not find (a waiver, an inexigibility) reads as empty: its nature
-        // message, then the combination check refuses it.
         const TRegistroEtalvor r = LeRegistro(aFiltroRegistro);
+        if (!r.Encontrado()) {
+            ValidaDados(aEntidade, aFiltroRegistro, aMensagensRetorno);
+            return false;
+        }
         const QString proclic = r.Texto(Q("PROCLIC"));
         const QString natureza = r.Texto(Q("NATUREZATCE"));
         const QString tipoObjeto = r.Texto(Q("TIPOOBJETOTCE"));

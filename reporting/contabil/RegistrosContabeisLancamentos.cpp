@@ -6,7 +6,6 @@
 #include "platform/rtl/Format.h"
 #include "reporting/core/LayoutEtalvor.h"
 
-#include <QDebug>
 #include <QHash>
 
 #include <functional>
@@ -248,35 +247,6 @@ struct Grupo {
     QString descricao;
 };
 
-// The items of a select list: its text split at the commas outside parentheses and quotes.
-QStringList itensDaLista(const QString& aLista)
-{
-    QStringList itens;
-    QString atual;
-    int nivel = 0;
-    QChar aspa;
-    for (const QChar c : aLista) {
-        if (!aspa.isNull()) {
-            if (c == aspa)
-                aspa = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            aspa = c;
-        } else if (c == u'(') {
-            ++nivel;
-        } else if (c == u')') {
-            --nivel;
-        } else if (c == u',' && nivel == 0) {
-            itens.append(atual.trimmed());
-            atual.clear();
-            continue;
-        }
-        atual += c;
-    }
-    if (!atual.trimmed().isEmpty())
-        itens.append(atual.trimmed());
-    return itens;
-}
-
 } // namespace
 
 QString TEtalvorJsonRegistrosContabeisParcial::SetCamposCC(const TRegistroEtalvor& LQry, const QString& aFiltroConta,
@@ -345,58 +315,35 @@ Json::Value TEtalvorJsonRegistrosContabeisParcial::MontaLancamentos(const TMes& 
                                   .arg(e.tipo)
                                   .arg(desc.trimmed()));
         const bool comAcao = e.tipo == 3 || e.tipo == 17;
-        QString origem = Q(" FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO ");
+        QString sql = Q("WITH CONTABIL AS (SELECT DISTINCT CONDIA_TCE.SEQ_SAGRES AS LC_SEQ_SAGRES, "
+                        "CONDIA_TCE.SEQUENCIA AS LC_SEQUENCIA, CONDIA_TCE.DATAE AS LC_DATAE, "
+                        "CONDIA_TCE.BALCO AS LC_BALCO, ");
+        if (campos && !campos->trimmed().isEmpty())
+            sql += *campos + Q(", ");
         if (comAcao)
-            origem += Q("LEFT JOIN TCEKV_TIPOACAO ON TCEKV_TIPOACAO.PROGRAMA = CONDIA_TCE.CDPROGRAMA "
-                        "AND TCEKV_TIPOACAO.FUNCAO = CONDIA_TCE.CDFUNCAO AND TCEKV_TIPOACAO.SUBFUNCAO = CONDIA_TCE.CDSUBFUNCAO "
-                        "AND TCEKV_TIPOACAO.PROJATIV = CONDIA_TCE.CDPROJATIV AND TCEKV_TIPOACAO.EMPRESA = CONDIA_TCE.UG ");
-        const auto consulta = [&](const QString& aCampos) {
-            QString sql = Q("WITH CONTABIL AS (SELECT DISTINCT CONDIA_TCE.SEQ_SAGRES AS LC_SEQ_SAGRES, "
-                            "CONDIA_TCE.SEQUENCIA AS LC_SEQUENCIA, CONDIA_TCE.DATAE AS LC_DATAE, "
-                            "CONDIA_TCE.BALCO AS LC_BALCO, ");
-            if (!aCampos.trimmed().isEmpty())
-                sql += aCampos + Q(", ");
-            if (comAcao)
-                sql += Q("COALESCE(TCEKV_TIPOACAO.TIPOACAO, CONDIA_TCE.CDPROJATIV) AS TIPOACAO, "
-                         "TCEKV_TIPOACAO.APENAS_ACAO AS APENAS_ACAO, ");
-            sql += Q("CASE WHEN CONDIA_TCE.DEBIT <> 0 THEN '02' WHEN CONDIA_TCE.CREDI <> 0 THEN '01' ELSE '00' END "
-                     "AS LC_TIPO_LANCTO, ")
-                   + LPegaIE
-                   + Q(" AS LC_TIPO_MOVTO, CONDIA_TCE.DISCRI AS LC_DISCRI, COALESCE(CONDIA_TCE.ESTORNO, 'N') AS LC_ESTORNO, "
-                       "CASE WHEN CONDIA_TCE.DEBIT <> 0 THEN CONDIA_TCE.DEBIT WHEN CONDIA_TCE.CREDI <> 0 THEN "
-                       "CONDIA_TCE.CREDI ELSE 0 END AS LC_VALOR, "
-                       "CASE WHEN CONPLA_TCE.IDENTIFICADOR_SUP_FINAN = 'X' THEN COALESCE(CONDIA_TCE.ISF, '') ELSE '' END "
-                       "AS LC_ISF, ")
-                   + descricao(Q("CONDIA_TCE"), Q("CONPLA_TCE")) + Q(" AS LC_CORRENTE_DESC") + origem;
-            sql += Q("WHERE ") + filtroParte(Q("CONDIA_TCE")) + LFiltraIE
-                   + Q(") SELECT * FROM CONTABIL WHERE COALESCE(LC_CORRENTE_DESC, '') = :DESC "
-                       "ORDER BY LC_SEQ_SAGRES, LC_SEQUENCIA");
-            return sql;
-        };
+            sql += Q("COALESCE(TCEKV_TIPOACAO.TIPOACAO, CONDIA_TCE.CDPROJATIV) AS TIPOACAO, "
+                     "TCEKV_TIPOACAO.APENAS_ACAO AS APENAS_ACAO, ");
+        sql += Q("CASE WHEN CONDIA_TCE.DEBIT <> 0 THEN '02' WHEN CONDIA_TCE.CREDI <> 0 THEN '01' ELSE '00' END "
+                 "AS LC_TIPO_LANCTO, ")
+               + LPegaIE
+               + Q(" AS LC_TIPO_MOVTO, CONDIA_TCE.DISCRI AS LC_DISCRI, COALESCE(CONDIA_TCE.ESTORNO, 'N') AS LC_ESTORNO, "
+                   "CASE WHEN CONDIA_TCE.DEBIT <> 0 THEN CONDIA_TCE.DEBIT WHEN CONDIA_TCE.CREDI <> 0 THEN "
+                   "CONDIA_TCE.CREDI ELSE 0 END AS LC_VALOR, "
+                   "CASE WHEN CONPLA_TCE.IDENTIFICADOR_SUP_FINAN = 'X' THEN COALESCE(CONDIA_TCE.ISF, '') ELSE '' END "
+                   "AS LC_ISF, ")
+               + descricao(Q("CONDIA_TCE"), Q("CONPLA_TCE"))
+               + Q(" AS LC_CORRENTE_DESC FROM CONDIA_TCE INNER JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO ");
+        if (comAcao)
+            sql += Q("LEFT JOIN TCEKV_TIPOACAO ON TCEKV_TIPOACAO.PROGRAMA = CONDIA_TCE.CDPROGRAMA "
+                     "AND TCEKV_TIPOACAO.FUNCAO = CONDIA_TCE.CDFUNCAO AND TCEKV_TIPOACAO.SUBFUNCAO = CONDIA_TCE.CDSUBFUNCAO "
+                     "AND TCEKV_TIPOACAO.PROJATIV = CONDIA_TCE.CDPROJATIV AND TCEKV_TIPOACAO.EMPRESA = CONDIA_TCE.UG ");
+        sql += Q("WHERE ") + filtroParte(Q("CONDIA_TCE")) + LFiltraIE
+               + Q(") SELECT * FROM CONTABIL WHERE COALESCE(LC_CORRENTE_DESC, '') = :DESC "
+                   "ORDER BY LC_SEQ_SAGRES, LC_SEQUENCIA");
         ParamList p = parametros;
         p.emplace_back(Q("DESC"), desc);
         TFDQuery q;
-        try {
-            AbreQuery(q, consulta(campos.value_or(QString())), p);
-        } catch (const std::runtime_error&) {
-            // Some states' lists name tables the entry query does not join (a supplier's name, a
-            // source link). Those items are left out, so their columns are absent and only the
-            // entries whose layout needs them get their error blocks; any other error stands.
-            QStringList alcancaveis, fora;
-            for (const QString& item : itensDaLista(campos.value_or(QString()))) {
-                TFDQuery teste;
-                try {
-                    AbreQuery(teste, Q("SELECT ") + item + origem + Q("WHERE 1 = 0"));
-                    alcancaveis.append(item);
-                } catch (const std::runtime_error&) {
-                    fora.append(item);
-                }
-            }
-            if (fora.isEmpty())
-                throw;
-            qWarning().noquote() << "Conta corrente do tipo" << e.tipo << "sem as colunas fora do diário:" << fora.join(Q(", "));
-            AbreQuery(q, consulta(alcancaveis.join(Q(", "))), p);
-        }
+        AbreQuery(q, sql, p);
         for (q.First(); !q.Eof(); q.Next()) {
             TRegistroEtalvor r = TRegistroEtalvor::DaLinhaAtual(q, Q("SEQUENCIA ") + q.FieldByName(Q("LC_SEQUENCIA")).AsString());
             e.porSeq[r.Texto(Q("LC_SEQ_SAGRES"))].push_back(std::move(r));

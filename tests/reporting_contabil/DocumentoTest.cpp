@@ -84,9 +84,16 @@ TEST(DocumentoPorEstado, APartIsBuiltForTheClientInEachState)
         QStringList mensagens;
         Json::Value doc = Json::Value::object();
         b->MontaJson(1, Q("1"), mensagens, doc);
-        // The lists of Amazonas and Paraíba also name tables the entry query does not join (the
-        // supplier's DESFOR, the source link VINCODIGO): those items are left out and the part is
-        // built all the same.
+        // The lists of Amazonas and Paraíba name tables the entry query does not join (the
+        // supplier's DESFOR, the source link VINCODIGO): the part fails loudly with the database's
+        // message.
+        const QString coluna = qstrcmp(uf, "AM") == 0 ? Q("DESFOR.NOME")
+                             : qstrcmp(uf, "PB") == 0 ? Q("VINCODIGO.VINCODIGO_TCE")
+                                                      : QString();
+        if (!coluna.isEmpty()) {
+            EXPECT_TRUE(mensagens.join(u'|').contains(coluna)) << mensagens.join(u'|').toStdString();
+            continue;
+        }
         for (const QString& m : std::as_const(mensagens)) {
             EXPECT_FALSE(m.contains(Q("Erro Registros Contábeis"))) << m.toStdString();
             EXPECT_FALSE(m.startsWith(Q("Conta corrente do tipo 0 "))) << m.toStdString();

@@ -184,19 +184,9 @@ TEST_P(CompraDiretaTest, AMissingDateOrTimeStillGivesItsKeysFromTheEmptyValue)
 TEST_P(CompraDiretaTest, EveryRefusalGivesItsMessagesAndNothingIsPosted)
 {
     const QString semItens = Q("\rNão foram encontrado itens no encerramento da Licitação!");
-    const QString semData = Q("\rData da Homologação vinculada para envio esta vazia!    -- Ajuste no cadastro de licitação");
-    const QString semHora = Q("\rHora da Homologação vinculada para envio esta vazia!    -- Ajuste no cadastro de licitação");
-    // A purchase the query does not find reads as empty: the messages of its empty columns (and
-    // of the lists read by the key) stop the send.
     const CasoValidacao casos[] = {
         {"an auction is no direct purchase", 2026, Q("23511"), {},
-         {semData, semHora,
-          Q("\rNão foi encontrado nenhum documento vinculado a Licitação!\r    -- Crie um Modelo de documento em  -> "
-            "Modulo Compras -> Cadastro Licitação -> Documentos -> Imprimir documentos para Licitação"),
-          Q("\rNatureza da Licitação não informado!    -- Preencha em Modulo Compras -> Cadastro Licitação ->  9. "
-            "Tribunal de Contas -> Tipo Natureza Licitação(TCE)"),
-          Q("\rTipo Objeto(TCE) da Licitação não informado!    -- Preencha em Modulo Compras -> Cadastro Licitação ->  "
-            "9. Tribunal de Contas -> Tipo Objeto(TCE)")}},
+         {Q("\r-Compra direta não encontrada (PK_CADLIC 23511): a licitação deve ser uma Dispensa ou Inexigibilidade")}},
         {"no homologation date nor time", 2026, Q("23521"),
          {Q("UPDATE CADLIC SET DTHOM = NULL, HORENV = NULL WHERE PK_CADLIC = 23521")},
          {Q("\rData da Homologação vinculada para envio esta vazia!    -- Ajuste no cadastro de licitação"),
@@ -233,28 +223,16 @@ TEST_P(CompraDiretaTest, EveryRefusalGivesItsMessagesAndNothingIsPosted)
             b.FCodif = QString::fromUtf8(codif);
         };
     };
-    // An accreditation not found reads an empty supplier code: the homologation messages, then the
-    // supplier's queries fail on it; nothing is posted nor recorded.
-    const auto naoEncontrado = [&](const char* nome, const QString& sql, const char* codif) {
-        SCOPED_TRACE(nome);
-        amb.Exercicio(2025);
-        const auto documentos = amb.Documentos().size();
-        amb.cnx->startTransaction();
-        amb.cnx->execute(sql);
-        const QString protocolos = amb.Valor(Q("SELECT LIST(PK_TCE_PROTOCOLO || ENVIOU) FROM TCE_PROTOCOLO"));
-        auto b = amb.Builder<TEtalvorJsonCompraDireta>();
-        credenciamento(codif)(*b);
-        QStringList mensagens;
-        EXPECT_FALSE(b->EnviarDadosETALVOR(1, Q("23531"), mensagens));
-        ASSERT_EQ(mensagens.size(), 3) << mensagens.join(u'|').toStdString();
-        EXPECT_EQ(mensagens.mid(0, 2), (QStringList{semData, semHora}));
-        EXPECT_TRUE(mensagens[2].startsWith(Q("\rErro Compra Direta: "))) << mensagens[2].toStdString();
-        EXPECT_EQ(amb.Documentos().size(), documentos);
-        EXPECT_EQ(amb.Valor(Q("SELECT LIST(PK_TCE_PROTOCOLO || ENVIOU) FROM TCE_PROTOCOLO")), protocolos);
-        amb.cnx->rollback();
-    };
-    naoEncontrado("electronic inexigibility", Q("UPDATE CADLIC SET CODMOD = 23503 WHERE PK_CADLIC = 23531"), "23553");
-    naoEncontrado("supplier not accredited", Q("UPDATE PROLICS SET FLG_CREDENC = 'N' WHERE PK_PROLICS = 23702"), "23554");
+    const QString naoCredenciado = Q("\r-Credenciamento não encontrado (PK_CADLIC 23531, fornecedor %1): o fornecedor "
+                                     "deve estar credenciado numa Dispensa ou Inexigibilidade");
+    ConfereValidacao<TEtalvorJsonCompraDireta>(
+        amb, {"electronic inexigibility", 2025, Q("23531"), {Q("UPDATE CADLIC SET CODMOD = 23503 WHERE PK_CADLIC = 23531")},
+              {naoCredenciado.arg(Q("23553"))}},
+        credenciamento("23553"));
+    ConfereValidacao<TEtalvorJsonCompraDireta>(
+        amb, {"supplier not accredited", 2025, Q("23531"), {Q("UPDATE PROLICS SET FLG_CREDENC = 'N' WHERE PK_PROLICS = 23702")},
+              {naoCredenciado.arg(Q("23554"))}},
+        credenciamento("23554"));
     amb.cnx->startTransaction();
     amb.Executa(Q("UPDATE CADLIC SET CODMOD = 23503 WHERE PK_CADLIC = 23531"));
     QString erro;

@@ -194,12 +194,10 @@ TEST_P(PrePubLicitacaoTest, EveryRefusalGivesItsMessagesAndNothingIsPosted)
 {
     const QString ajuste = Q("    -- Ajuste no cadastro de licitação");
     const QString menu = Q("\r    -- Preencha em Modulo Compras -> Cadastro Licitação ->  9. Tribunal de Contas -> ");
-    // A bid the query does not find: the nature message without process number, then the
-    // combination check refuses it without a message of its own.
-    const QString naoEncontrada = Q("\rTipo Natureza(TCE) da Licitação  não informado!") + menu + Q("Tipo Natureza Licitação(TCE)");
+    const QString naoEncontrada = Q("): dispensas e inexigibilidades são enviadas como Compras Diretas");
     const CasoValidacao casos[] = {
-        {"no bid", 2025, Q("99999"), {}, {naoEncontrada}},
-        {"a dispensation", 2025, Q("23004"), {}, {naoEncontrada}},
+        {"no bid", 2025, Q("99999"), {}, {Q("\r-Licitação não encontrada para a Pré Publicação (PK_CADLIC 99999") + naoEncontrada}},
+        {"a dispensation", 2025, Q("23004"), {}, {Q("\r-Licitação não encontrada para a Pré Publicação (PK_CADLIC 23004") + naoEncontrada}},
         {"no nature", 2025, Q("23001"), {Q("UPDATE CADLIC SET NATUREZATCE = ' ' WHERE PK_CADLIC = 23001")},
          {Q("\rTipo Natureza(TCE) da Licitação 000001/2025 não informado!") + menu + Q("Tipo Natureza Licitação(TCE)")}},
         {"modality refused for the nature", 2025, Q("23001"), {Q("UPDATE CADLIC SET NATUREZATCE = '3' WHERE PK_CADLIC = 23001")},

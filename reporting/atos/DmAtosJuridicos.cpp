@@ -238,56 +238,6 @@ void TDmAtosJuridicos::AteModalidade()
     }
 }
 
-bool TDmAtosJuridicos::VerificaRegistros(const QString& aEmpresa, IMemo* aMemo)
-{
-    const QString asteriscos(106, u'*');
-    struct TPasso {
-        const char* codigo;
-        QString aviso;
-        QString linha;
-        bool reabrePrePublicacao;
-        bool reabrePublicacoes;
-    };
-    const TPasso passos[] = {
-        {"20",
-         Q("ATENÇÃO: Foram encontradas Pré-Publicações com ocorrências do Tipo 20 que não foram reenviadas. Verifique "
-           "os registros abaixo:"),
-         Q("\r- A Pré-Publicação do Processo %1 precisa ser reenviada. Verifique e realize os ajustes necessários."),
-         true, false},
-        {"20",
-         Q("ATENÇÃO: Foram encontradas Publicações com ocorrências do Tipo 20 que não foram reenviadas. Verifique os "
-           "registros abaixo:"),
-         Q("\r- A Publicação do Processo %1 precisa ser reenviada. Verifique e realize os ajustes necessários."), false,
-         true},
-        {"21",
-         Q("ATENÇÃO: Foram encontradas Homologações com ocorrências do Tipo 21 que não foram reenviadas. Verifique os "
-           "registros abaixo:"),
-         Q("\r- A Homlogação do Processo %1 precisa ser reenviada. Verifique e realize os ajustes necessários."), false,
-         false},
-    };
-    const int empresa = StrToInt(aEmpresa);
-    bool achou = false;
-    for (const TPasso& p : passos) {
-        const std::vector<Row> processos = Conexao().selectAll(
-            atos::sql::ProcessosAReenviar(), {{Q("EMPRESA"), empresa}, {Q("CODIGO"), QLatin1String(p.codigo)}});
-        if (processos.empty())
-            continue;
-        achou = true;
-        QStringList linhas{QString(), p.aviso, asteriscos};
-        for (const Row& r : processos) {
-            const QString chave = dbvalue::toString(r.value(Q("PK_CADLIC")));
-            if (p.reabrePrePublicacao)
-                ReabreProcesso(Q("PPUB"), chave);
-            if (p.reabrePublicacoes)
-                Conexao().execute(atos::sql::ReabrePublicacoes(), {{Q("CHAVE"), chave}});
-            linhas << p.linha.arg(dbvalue::toString(r.value(Q("PROCLIC"))));
-        }
-        linhas << u'\r' + asteriscos;
-        Escreve(aMemo, linhas);
-    }
-    return achou;
-}
-
 void TDmAtosJuridicos::ReparaPublicacoesContrato()
 {
     Conexao().execute(atos::sql::ReparaPublicacoesContrato());

@@ -150,13 +150,6 @@ public:
     void CancelaSituacaoObra();
     void CancelaContratoMedicao();
 
-    // The re-send check of entity aEmpresa: the processes with a sent occurrence of type 20 whose
-    // pre-publication and publications must be sent again (their protocol rows reopened: ENVIOU "N",
-    // an empty receipt code), then those with a sent occurrence of type 21 whose homologation must
-    // be sent again (only listed). Each group found is written to aMemo (null: nothing shown) under
-    // its warning. True when any group was found.
-    bool VerificaRegistros(const QString& aEmpresa, IMemo* aMemo);
-
     // FAteModalidade and FDesdobro from the planning options (protocol rows PARAM_ORC, MOD / DESD).
     void AteModalidade();
     // Flags as sent (ENVIA_TCE "S") the first publication of every contract the court accepted on

@@ -27,14 +27,13 @@ QString marcas()
 }
 
 // The protocol row X of a record: the first row of TABELA, the key expression as CHAVE, TIPO1
-// (an SQL expression; none: any TIPO1) and the further conditions `resto` on PT.
+// (an SQL expression) and the further conditions `resto` on PT.
 QString protocolo(const QString& tabela, const QString& chave, const QString& tipo1, const QString& resto)
 {
-    const QString condicaoTipo1 = tipo1.isEmpty() ? QString() : Q(" AND COALESCE(PT.TIPO1, '') = ") + tipo1;
     return Q("LEFT JOIN TCE_PROTOCOLO X ON X.PK_TCE_PROTOCOLO = (SELECT FIRST 1 PT.PK_TCE_PROTOCOLO FROM TCE_PROTOCOLO PT "
-             "WHERE PT.TABELA = '%1' AND PT.CHAVE = CAST(%2 AS VARCHAR(30))%3%4 "
+             "WHERE PT.TABELA = '%1' AND PT.CHAVE = CAST(%2 AS VARCHAR(30)) AND COALESCE(PT.TIPO1, '') = %3%4 "
              "ORDER BY PT.PK_TCE_PROTOCOLO) ")
-        .arg(tabela, chave, condicaoTipo1, resto);
+        .arg(tabela, chave, tipo1, resto);
 }
 
 // The protocol row of a kind with a fixed TIPO1 and an empty TIPO2.
@@ -204,15 +203,14 @@ QString Ocorrencia()
            + Q("O.DT_OCORRENCIA, O.DESC_OCORRENCIA, B.PROCLIC, O.COD_DECISAO_TCE, O.COD_OCORRENCIA_TCE, O.PK_OCORRENCIALIC, "
                "B.EMPRESA, B.PK_CADLIC, X.RETORNO_IDREMESSA, X.RETORNO_REGINF FROM OCORRENCIALIC O "
                "INNER JOIN CADLIC B ON B.NUMLIC = O.NUMLIC AND B.DB IS NOT DISTINCT FROM O.DB ")
-           + protocolo(Q("OCORRENCIALIC"), Q("O.PK_OCORRENCIALIC"), QString(), QString())
+           + protocoloSimples(Q("OCORRENCIALIC"), Q("O.PK_OCORRENCIALIC"))
            + Q("WHERE B.EMPRESA = :EMPRESA ORDER BY O.PK_OCORRENCIALIC");
 }
 
 QString Contrato()
 {
     return Q("SELECT ") + marcas() + colunasContrato(true) + Q(" FROM CONTRATOS C ")
-           + protocolo(Q("CONTRATOS"), Q("C.PK_CONTRATOS"), Q("''"),
-                       Q(" AND COALESCE(PT.TIPO2, '') = '' AND PT.EMPRESA = C.EMPRESA"))
+           + protocoloSimples(Q("CONTRATOS"), Q("C.PK_CONTRATOS"))
            + Q("WHERE C.EMPRESA = :EMPRESA AND C.DTENCERRAMENTO IS NULL ORDER BY C.PK_CONTRATOS");
 }
 
@@ -221,7 +219,7 @@ QString ContratoAditamento()
     return Q("SELECT ") + marcas() + colunasContrato(false)
            + Q(", A.TERMO, A.PK_CONTRATOSADITAMENTO FROM CONTRATOS C "
                "INNER JOIN CONTRATOSADITAMENTO A ON A.FK_CONTRATOS = C.PK_CONTRATOS ")
-           + protocolo(Q("CONTRATOSADITAMENTO"), Q("A.PK_CONTRATOSADITAMENTO"), Q("''"), Q(" AND PT.EMPRESA = C.EMPRESA"))
+           + protocoloSimples(Q("CONTRATOSADITAMENTO"), Q("A.PK_CONTRATOSADITAMENTO"))
            + Q("WHERE C.EMPRESA = :EMPRESA ORDER BY C.CODIGO, A.TERMO, A.PK_CONTRATOSADITAMENTO");
 }
 
@@ -328,23 +326,8 @@ QString ContagemProtocolo(const QString& aColuna)
 
 QString ReabreProcesso()
 {
-    return Q("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N', RETORNO_REGINF = '' "
+    return Q("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N', RETORNO_REGINF = NULL "
              "WHERE TABELA = 'CADLIC' AND TIPO1 = :TIPO1 AND CHAVE = :CHAVE");
-}
-
-QString ProcessosAReenviar()
-{
-    return Q("SELECT DISTINCT L.PK_CADLIC, L.PROCLIC FROM CADLIC L INNER JOIN OCORRENCIALIC O ON O.NUMLIC = L.NUMLIC "
-             "WHERE L.EMPRESA = :EMPRESA AND TRIM(O.COD_OCORRENCIA_TCE) = :CODIGO AND ")
-           + existeProtocolo(Q("OCORRENCIALIC"), Q("O.PK_OCORRENCIALIC"), Q("R.ENVIOU = 'S'")) + Q(" AND ")
-           + existeProtocolo(Q("CADLIC"), Q("L.PK_CADLIC"), Q("R.TIPO1 = 'PPUB' AND COALESCE(R.TIPO2, '') <> 'REENV'"))
-           + Q(" ORDER BY L.PK_CADLIC");
-}
-
-QString ReabrePublicacoes()
-{
-    return Q("UPDATE TCE_PROTOCOLO SET ENVIOU = 'N', RETORNO_REGINF = '' WHERE TABELA = 'PUBLICLIC' AND TIPO1 = 'PUB' "
-             "AND CHAVE IN (SELECT CAST(P.PK_PUBLICLIC AS VARCHAR(30)) FROM PUBLICLIC P WHERE P.FK_CADLIC = :CHAVE)");
 }
 
 QString ReparaPublicacoesContrato()

@@ -4,10 +4,9 @@
 // the month as MES. Each row carries the mark view of its protocol row (ENVIAR, ENVIOU_TCE,
 // CANCELAR, CANCELOU_TCE as the first four columns), RETORNO_REGINF and EMPRESA.
 //
-// The protocol row joined to a record is the first row (lowest key) with the kind's TABELA, the
-// record's key as CHAVE and the kind's TIPO1 and TIPO2 (and the supplier of an accreditation), the
-// row its tick writes; a contract or an amendment takes only a row of its own entity, an occurrence
-// its row whatever TIPO1 and TIPO2 hold (the row its receipt updates).
+// The protocol row joined to a record is the row its tick writes: the first row (lowest key) with
+// the kind's TABELA, the record's key as CHAVE and the kind's TIPO1 and TIPO2 (and the supplier of
+// an accreditation), so that the list and the marking always speak of the same row.
 #include <QString>
 
 namespace atos::sql {
@@ -34,17 +33,9 @@ QString PublicacaoContrato();
 // "CANCELA"): QTD_X (marked) and QTD_S (done). :EMPRESA.
 QString ContagemProtocolo(const QString& aColuna);
 
-// The occurrence follow-up: ENVIOU "N" and an empty receipt code on every row of the bid (:CHAVE) with
+// The occurrence follow-up: ENVIOU "N" and no receipt code on every row of the bid (:CHAVE) with
 // TABELA "CADLIC" and TIPO1 :TIPO1.
 QString ReabreProcesso();
-
-// The re-send check: the processes of the entity (:EMPRESA), one row each (PK_CADLIC, PROCLIC, in
-// key order), that have an occurrence of code :CODIGO whose protocol row was sent (ENVIOU "S") and a
-// pre-publication protocol row whose TIPO2 is not "REENV".
-QString ProcessosAReenviar();
-// ENVIOU "N" and an empty receipt code on the protocol rows ("PUBLICLIC", "PUB") of the
-// publications of the bid :CHAVE.
-QString ReabrePublicacoes();
 
 // The first publication of each contract sent on or before 26 February 2025: ENVIA_TCE := "S".
 QString ReparaPublicacoesContrato();

@@ -113,7 +113,7 @@ Json::Value TEtalvorJsonAtosContrato::Publicidades(const QString& aSQL, const Pa
     for (q.First(); !q.Eof(); q.Next()) {
         const TRegistroEtalvor r = Linha(q, Q("publicação"));
         Json::Value p = Json::Value::object();
-        p["dataPublicacao"] = Json::Text(r.DataOuZero(Q("DTPUB")));
+        p["dataPublicacao"] = Json::Text(r.Data(Q("DTPUB")));
         p["indicativoReaberturaPrazo"] = Json::Text(r.Texto(Q("INDICATIVO")));
         p["nomeVeiculoComunicacao"] = Json::Text(r.Texto(Q("DESCR")));
         p["numeroSequencial"] =
@@ -121,7 +121,7 @@ Json::Value TEtalvorJsonAtosContrato::Publicidades(const QString& aSQL, const Pa
         if (aVeiculoObrigatorio && contratos::Branco(r.Texto(Q("VEICPUB"))))
             aMensagens.append(kSemVeiculo);
         else
-            p["tipoMeioComunicacao"] = Json::Int(r.InteiroOpcional(Q("VEICPUB")).value_or(0));
+            p["tipoMeioComunicacao"] = Json::Int(r.Inteiro(Q("VEICPUB")));
         p["urlPublicidade"] = Json::Text(r.Texto(Q("URL")));
         lista.push_back(std::move(p));
         FPublicacoes.append(r.Inteiro(Q("PK_CONTRATOS_PUBLICACOES")));
@@ -198,14 +198,13 @@ QString TEtalvorJsonAtosContrato::CodigoRegistroLicitacao(const QVariant& aNumLi
     return qualquer.Encontrado() ? qualquer.Texto(Q("RETORNO_REGINF")) : QString();
 }
 
-void TEtalvorJsonAtosContrato::GravaReciboAtos(const QString& aTipo, TReciboProtocolo aRecibo, bool aMarcaPublicacoes)
+void TEtalvorJsonAtosContrato::GravaReciboAtos(const QString& aTipo, TReciboProtocolo aRecibo)
 {
     const TTipoProtocolo* tipo = TipoProtocolo(aTipo);
     if (!tipo)
         throw std::logic_error("tipo de protocolo desconhecido");
     TProtocoloTCE(*Conexao()).GravaRecibo(*tipo, aRecibo);
-    if (aMarcaPublicacoes)
-        MarcaPublicacoes(kMarcaFeito);
+    MarcaPublicacoes(kMarcaFeito);
 }
 
 void TEtalvorJsonAtosContrato::MarcaPublicacoes(const QString& aMarca)

@@ -4,9 +4,8 @@
 // contract or term, the budget allocations of a contract or amendment, the bid's registration
 // code at the court, the progress bar and the receipt.
 //
-// Publications carried by a contract or term document are marked ENVIA_TCE (as sent) only with
-// the receipt, once the court accepted the document: building or previewing such a document writes
-// nothing. A contract's new publication is marked "X" as its document is built.
+// Publications carried by a document are marked ENVIA_TCE (as sent) only with the receipt, once
+// the court accepted the document: building or previewing a document writes nothing.
 #include "reporting/atos/NumeracaoContratos.h"
 #include "reporting/core/EtalvorJsonPadrao.h"
 
@@ -47,9 +46,9 @@ protected:
     // preferring the bid row of the supplier aCodif; empty when none was registered.
     QString CodigoRegistroLicitacao(const QVariant& aNumLic, const QVariant& aCodif);
 
-    // Writes the receipt of the kind aTipo (its caption in the protocol ledger), then, when
-    // aMarcaPublicacoes, marks the publications the document carried with ENVIA_TCE 'S'.
-    void GravaReciboAtos(const QString& aTipo, TReciboProtocolo aRecibo, bool aMarcaPublicacoes = true);
+    // Writes the receipt of the kind aTipo (its caption in the protocol ledger), then marks the
+    // publications the document carried with ENVIA_TCE 'S'.
+    void GravaReciboAtos(const QString& aTipo, TReciboProtocolo aRecibo);
     // ENVIA_TCE := aMarca on every publication kept by the last build.
     void MarcaPublicacoes(const QString& aMarca);
 

@@ -38,9 +38,10 @@ QString sqlArquivos(bool aCompraDireta)
             " FROM TCEKV_DOCUMENTO A WHERE A.FK_CADLIC = :CHAVE AND COALESCE(A.ID_FX_ARQUIVO,'') <> ''");
 }
 
-// The "hh:mm:ss" of a time column; nothing when its text is no time.
-std::optional<QString> hora(const QVariant& v)
+QString hora(const QVariant& v)
 {
+    if (v.isNull() || !v.isValid())
+        return QString();
     switch (v.typeId()) {
     case QMetaType::QTime:
         return v.toTime().toString(Q("hh:mm:ss"));
@@ -53,7 +54,7 @@ std::optional<QString> hora(const QVariant& v)
             if (h.isValid())
                 return h.toString(Q("hh:mm:ss"));
         }
-        return std::nullopt;
+        return QString();
     }
     }
 }
@@ -111,27 +112,14 @@ int TEtalvorJsonAtosLicitacao::TipoCotacao(qint64 aPrimeiroLote, const QString& 
     return 1;
 }
 
-int TEtalvorJsonAtosLicitacao::TipoCotacao(const TRegistroEtalvor& r)
-{
-    return TipoCotacao(r.InteiroOpcional(Q("LOTELIC")).value_or(0), r.Texto(Q("DISCR7")));
-}
-
-QString TEtalvorJsonAtosLicitacao::SqlPrimeiroLote(const QString& aBid)
-{
-    return Q("(SELECT FIRST 1 COALESCE(X.LOTELIC,0) FROM CADPROLIC X WHERE X.FK_CADLIC = %1.PK_CADLIC ORDER BY X.LOTELIC)")
-        .arg(aBid);
-}
-
 QString TEtalvorJsonAtosLicitacao::DataHora(const TRegistroEtalvor& r, const QString& aData, const QString& aHora)
 {
-    QString h = Q("00:00:00");
-    if (!r.Vazio(aHora)) {
-        const std::optional<QString> lida = hora(r.Parametro(aHora));
-        if (!lida)
-            throw ERegistroEtalvor(r.Nome(), Q("a coluna ") + aHora, r.Texto(aHora), Q("uma hora válida"));
-        h = *lida;
-    }
-    return r.DataOuZero(aData) + u'T' + h + Q(".000Z");
+    if (r.Vazio(aData))
+        return QString();
+    const QString h = hora(r.Parametro(aHora));
+    if (h.isEmpty())
+        return QString();
+    return r.Data(aData) + u'T' + h + Q(".000Z");
 }
 
 const QString& TEtalvorJsonAtosLicitacao::SqlMeioComunicacao()
@@ -163,7 +151,7 @@ const QString& TEtalvorJsonAtosLicitacao::SqlMeioComunicacao()
 Json::Value TEtalvorJsonAtosLicitacao::ElementoPublicidade(const TRegistroEtalvor& r)
 {
     Json::Value p = Json::Value::object();
-    p["dataPublicacao"] = Json::Text(r.DataOuZero(Q("DTPUB")));
+    p["dataPublicacao"] = Json::Text(r.Vazio(Q("DTPUB")) ? QString() : r.Data(Q("DTPUB")));
     p["indicativoReaberturaPrazo"] = Json::Text(r.Texto(Q("INDICATIVO_REABERTURA")));
     p["nomeVeiculoComunicacao"] = Json::Text(r.Texto(Q("NOMPUBL")));
     p["numeroSequencial"] = Json::Int(r.Inteiro(Q("CODPUBL")));

@@ -21,14 +21,8 @@ public:
     // The quotation type: 2 by lot (the bid's first lot is 1 or more), 3 global (no lot and a
     // global criterion), 1 by item.
     static int TipoCotacao(qint64 aPrimeiroLote, const QString& aCriterio);
-    // The quotation type of a bid row: its first lot LOTELIC (null, a bid without items, read as 0)
-    // and its criterion DISCR7.
-    static int TipoCotacao(const TRegistroEtalvor& r);
-    // SQL of the bid's first lot (LOTELIC of its first item by lot, an item without lot as 0; null
-    // without items) for the bid alias aBid.
-    static QString SqlPrimeiroLote(const QString& aBid);
-    // "YYYY-MM-DDThh:mm:ss.000Z" of a date column and a time column (local time, no conversion); a
-    // missing date is the zero date 1899-12-30, a missing time 00:00:00.
+    // "YYYY-MM-DDThh:mm:ss.000Z" of a date column and a time column (local time, no conversion);
+    // empty when either is empty.
     static QString DataHora(const TRegistroEtalvor& r, const QString& aData, const QString& aHora);
 
     // The CASE expression giving the media code (TIPO_MEIO_COMUNICACAO) of A.TIPOPUBL.

@@ -102,8 +102,9 @@ QString TEtalvorJsonCompraDireta::MontaSQL(const QString&)
           "AND B.TIPO_RESP = '1 - Gestor/Ordenador Despesa' ");
     const QString colunas =
         Q("C.DESCMODLEI AS DESCMOD, B.CPF, B.EMAIL, B.NOME, A.PK_CADLIC, A.PROCLIC, A.DTHOM, A.HORENV, A.DISCR, A.DISCR7, "
-          "A.TIPOOBJETOTCE, A.NATUREZATCE, A.EXECUCAO_OBRA, COALESCE(A.ORCAMENTO_SIGILOSO,'N') AS ORCAMENTO_SIGILOSO, ")
-        + SqlPrimeiroLote(Q("A")) + Q(" AS LOTELIC, A.VALOR, A.ANO, ");
+          "A.TIPOOBJETOTCE, A.NATUREZATCE, A.EXECUCAO_OBRA, COALESCE(A.ORCAMENTO_SIGILOSO,'N') AS ORCAMENTO_SIGILOSO, "
+          "(SELECT FIRST 1 COALESCE(X.LOTELIC,0) FROM CADPROLIC X WHERE X.FK_CADLIC = A.PK_CADLIC ORDER BY X.LOTELIC) "
+          "AS LOTELIC, A.VALOR, A.ANO, ");
     if (FCredenciamento)
         return Q("SELECT ") + colunas
                + SqlProcessoCompraDireta(Q("A"), Q("LPAD(CAST(:NUMERO_CRED AS VARCHAR(10)),2,'0')||'0'"))
@@ -184,9 +185,10 @@ bool TEtalvorJsonCompraDireta::MontaJson(int aEntidade, const QString& aFiltroRe
             aMensagensRetorno.append(kSemDataHomologacao);
         if (r.Vazio(Q("HORENV")))
             aMensagensRetorno.append(kSemHoraHomologacao);
-        const QString dataHora = DataHora(r, Q("DTHOM"), Q("HORENV"));
-        aJson["dataAssinatura"] = Json::Text(dataHora);
-        aJson["dataRatificacaoAutorizacaoAdjudicacao"] = Json::Text(dataHora);
+        if (const QString dataHora = DataHora(r, Q("DTHOM"), Q("HORENV")); !dataHora.isEmpty()) {
+            aJson["dataAssinatura"] = Json::Text(dataHora);
+            aJson["dataRatificacaoAutorizacaoAdjudicacao"] = Json::Text(dataHora);
+        }
         aJson["descricaoObjetoDispensaInexigibilidade"] = Json::Text(r.Texto(Q("DISCR")));
         int documentos = 0;
         aJson["documentosContratacao"] =
@@ -201,7 +203,7 @@ bool TEtalvorJsonCompraDireta::MontaJson(int aEntidade, const QString& aFiltroRe
             else
                 aJson["especificacaoObraServicoEngenhariaConcessao"] = Json::Text(r.Texto(Q("EXECUCAO_OBRA")));
         }
-        aJson["tipoCotacao"] = Json::Int(TipoCotacao(r));
+        aJson["tipoCotacao"] = Json::Int(TipoCotacao(r.InteiroOpcional(Q("LOTELIC")).value_or(-1), r.Texto(Q("DISCR7"))));
         if (!v2)
             aJson["indicativoOrcamentoSigiloso"] = Json::Text(r.Texto(Q("ORCAMENTO_SIGILOSO")));
         int itens = 0;

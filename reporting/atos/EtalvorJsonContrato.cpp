@@ -143,8 +143,8 @@ bool TEtalvorJsonContrato::MontaJson(int, const QString& aFiltroRegistro, QStrin
         d.NumeroEdital = NumeroEdital(c, aMensagensRetorno);
         d.Publicidades = Publicidades(kPublicidades, {{Q("CODIGO"), codigo}}, false, aMensagensRetorno);
         d.CicContratado = PegaNumero(c.Texto(Q("INSMF")));
-        d.DataAssinatura = c.DataOuZero(Q("DTASSI"));
-        d.DataVencimento = c.DataOuZero(Q("VIGENF"));
+        d.DataAssinatura = c.Vazio(Q("DTASSI")) ? Q("1899-12-30") : c.Data(Q("DTASSI"));
+        d.DataVencimento = c.Vazio(Q("VIGENF")) ? Q("1899-12-30") : c.Data(Q("VIGENF"));
         d.DescricaoObjetivo = c.Texto(Q("OBJETO"));
         d.IndicativoCnpjDiferente = Q("n");
         d.NomeContratado = c.Texto(Q("NOMEFOR"));

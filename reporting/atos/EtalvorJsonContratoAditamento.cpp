@@ -189,8 +189,8 @@ bool TEtalvorJsonContratoAditamento::MontaJson(int, const QString& aFiltroRegist
             FApostilamento, t.Texto(Q("CONTRATO_XML")), ano, t.Texto(Q("CONTRATONUM")), FCodigo, *termo);
         const bool outroFornecedor = !contratos::Branco(t.Texto(Q("INSMF_ADIT")));
         d.CicContratado = PegaNumero(outroFornecedor ? t.Texto(Q("INSMF_ADIT")) : t.Texto(Q("INSMF")));
-        d.DataAssinatura = t.DataOuZero(Q("DTLAN"));
-        d.DataVencimento = t.DataOuZero(Q("DATAENCERRAMENTO"));
+        d.DataAssinatura = t.Vazio(Q("DTLAN")) ? Q("1899-12-30") : t.Data(Q("DTLAN"));
+        d.DataVencimento = t.Vazio(Q("DATAENCERRAMENTO")) ? Q("1899-12-30") : t.Data(Q("DATAENCERRAMENTO"));
         d.DescricaoObjetivo = t.Texto(Q("DESCRICAO"));
         d.IndicativoCnpjDiferente = outroFornecedor ? Q("s") : Q("n");
         d.NomeContratado = t.Texto(Q("NOMEFOR"));

@@ -117,7 +117,7 @@ bool TEtalvorJsonConvenio::MontaJson(int, const QString& aFiltroRegistro, QStrin
         const auto nDocumentos = documentos.size(), nParticipantes = participantes.size(),
                    nPublicidades = publicidades.size();
         aJson["dataAssinatura"] = Json::Text(r.Data(Q("DATA")));
-        aJson["dataFimVigencia"] = Json::Text(r.DataOuZero(Q("DTVENC")));
+        aJson["dataFimVigencia"] = Json::Text(r.Vazio(Q("DTVENC")) ? Q("1899-12-30") : r.Data(Q("DTVENC")));
         aJson["descricao"] = Json::Text(r.Texto(Q("NOME")));
         aJson["documentos"] = std::move(documentos);
         aJson["nomeResponsavelJuridico"] = Json::Text(r.Texto(Q("NOME_RESPONSAVEL")));
@@ -168,7 +168,7 @@ Json::Value TEtalvorJsonConvenio::Documentos(const QString& aChave, QStringList&
             d["arquivo"] = Json::Text(StreamParaBase64(&stream));
         }
         d["nomeArquivo"] = Json::Text(r.Texto(Q("ARQUIVO_DESCRICAO")) + u'.' + r.Texto(Q("ARQUIVO_TIPO")));
-        d["codigoNaturezaArquivo"] = Json::Int(r.InteiroOpcional(Q("TIPO_TCE")).value_or(0));
+        d["codigoNaturezaArquivo"] = Json::Int(r.Inteiro(Q("TIPO_TCE")));
         d["urlArquivoTexto"] = Json::Text(r.Texto(Q("URL")));
         lista.push_back(std::move(d));
     }
@@ -199,7 +199,7 @@ Json::Value TEtalvorJsonConvenio::Publicidades(const QVariant& aConvenio)
     for (q.First(); !q.Eof(); q.Next()) {
         const TRegistroEtalvor r = Linha(q, Q("publicação do convênio"));
         Json::Value p = Json::Value::object();
-        p["dataPublicacao"] = Json::Text(r.DataOuZero(Q("DTPUB")));
+        p["dataPublicacao"] = Json::Text(r.Vazio(Q("DTPUB")) ? Q("1899-12-30") : r.Data(Q("DTPUB")));
         p["indicativoReaberturaPrazo"] = Json::Text(r.Texto(Q("REABERTURA")));
         p["numeroSequencial"] = Json::Int(q.RecNo());
         p["nomeVeiculoComunicacao"] = Json::Text(r.Texto(Q("NOMEVEICPUB")));

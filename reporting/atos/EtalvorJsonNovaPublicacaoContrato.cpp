@@ -55,14 +55,13 @@ bool TEtalvorJsonNovaPublicacaoContrato::MontaJson(int aEntidade, const QString&
         }
         FChave = r.Aparado(Q("PK_CONTRATOS_PUBLICACOES"));
         Json::Value p = Json::Value::object();
-        p["dataPublicacao"] = Json::Text(r.DataOuZero(Q("DTPUB")));
+        p["dataPublicacao"] = Json::Text(r.Data(Q("DTPUB")));
         p["indicativoReaberturaPrazo"] = Json::Text(r.Texto(Q("INDICATIVO")));
         p["nomeVeiculoComunicacao"] = Json::Text(r.Texto(Q("DESCR")));
         p["numeroSequencial"] = Json::Int(r.Inteiro(Q("SEQUENCIAL")));
-        p["tipoMeioComunicacao"] = Json::Int(r.InteiroOpcional(Q("VEICPUB")).value_or(0));
+        p["tipoMeioComunicacao"] = Json::Int(r.Inteiro(Q("VEICPUB")));
         p["urlPublicidade"] = Json::Text(r.Texto(Q("URL")));
         FPublicacoes.append(r.Inteiro(Q("PK_CONTRATOS_PUBLICACOES")));
-        MarcaPublicacoes(kMarcaSelecionado);
 
         aJson["numeroContrato"] = Json::Text(contratos::NumeroContratoPublicacao(
             int(r.InteiroOpcional(Q("ANO")).value_or(0)), r.Texto(Q("CONTRATONUM")), r.Texto(Q("CODIGO"))));
@@ -78,5 +77,5 @@ bool TEtalvorJsonNovaPublicacaoContrato::MontaJson(int aEntidade, const QString&
 
 void TEtalvorJsonNovaPublicacaoContrato::GravaProtocolo()
 {
-    GravaReciboAtos(Q("Nova Publicação de Contrato"), ReciboDoEnvio(), false);
+    GravaReciboAtos(Q("Nova Publicação de Contrato"), ReciboDoEnvio());
 }

@@ -3,9 +3,8 @@
 // CONTRATOS_PUBLICACOES row of the contract itself (not of a term), of the entity, whose contract's
 // protocol row says it was sent. It names the contract and carries the publication with its
 // position by date among the contract's publications. A publication that is not found so is
-// refused before the token is requested. Building the document (a preview too) marks the
-// publication ENVIA_TCE 'X', so that it stays in the selection list, shown as sent through its
-// protocol row; the receipt goes to the row ('CONTRATOS_PUBLICACOES', key, 'NPUB').
+// refused before the token is requested. The receipt goes to the row ('CONTRATOS_PUBLICACOES',
+// key, 'NPUB') and marks the publication as sent (ENVIA_TCE 'S').
 #include "reporting/atos/EtalvorJsonAtosContrato.h"
 
 class TEtalvorJsonNovaPublicacaoContrato : public TEtalvorJsonAtosContrato {

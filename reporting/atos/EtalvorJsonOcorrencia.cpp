@@ -15,15 +15,22 @@ QString sqlOcorrencia()
                "INNER JOIN MODLIC C ON B.CODMOD = C.CODMOD WHERE A.PK_OCORRENCIALIC = :CHAVE ORDER BY B.PK_CADLIC");
 }
 
-// An occurrence that is not found is refused; True when it added nothing.
+// Checks every occurrence must pass; True when it added nothing.
 bool verifica(const TRegistroEtalvor& r, const QString& aFiltroRegistro, QStringList& aMensagens)
 {
-    if (r.Encontrado())
-        return true;
-    aMensagens.append(Q("\r-Ocorrência não encontrada (PK_OCORRENCIALIC %1): a ocorrência deve ser de uma licitação "
-                        "cadastrada")
-                          .arg(aFiltroRegistro));
-    return false;
+    if (!r.Encontrado()) {
+        aMensagens.append(Q("\r-Ocorrência não encontrada (PK_OCORRENCIALIC %1): a ocorrência deve ser de uma licitação "
+                            "cadastrada")
+                              .arg(aFiltroRegistro));
+        return false;
+    }
+    if (r.Vazio(Q("DT_OCORRENCIA"))) {
+        aMensagens.append(Q("\rData da Ocorrência da Licitação %1 não informada!    -- Ajuste em -> Modulo Compras -> "
+                            "Cadastro Licitação -> Ocorrências")
+                              .arg(r.Texto(Q("PROCLIC"))));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -55,7 +62,7 @@ bool TEtalvorJsonOcorrencia::MontaJson(int, const QString& aFiltroRegistro, QStr
         if (!verifica(r, aFiltroRegistro, aMensagensRetorno))
             return false;
         FChave = r.Aparado(Q("PK_OCORRENCIALIC"));
-        aJson["dataOcorrencia"] = Json::Text(r.DataOuZero(Q("DT_OCORRENCIA")));
+        aJson["dataOcorrencia"] = Json::Text(r.Data(Q("DT_OCORRENCIA")));
         aJson["descricao"] = Json::Text(r.Texto(Q("DESC_OCORRENCIA")));
         aJson["numeroEdital"] = Json::Text(r.Texto(Q("PROCLIC")));
         aJson["tipoDecisaoOcorrencia"] = Json::Text(r.Texto(Q("COD_DECISAO_TCE")));

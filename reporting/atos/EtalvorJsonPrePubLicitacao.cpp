@@ -12,7 +12,8 @@ const QString kLicitacao =
     Q("SELECT FIRST 1 A.PK_CADLIC, A.PROCLIC, A.DISCR, A.DISCR7, A.OBRA, A.VALOR, A.ANO, A.DTENV, A.HORENV,"
       " A.DTAUDIENCIAPUBLIC_TCE, A.HORREAL, A.EXECUCAO_OBRA, COALESCE(A.ORCAMENTO_SIGILOSO,'N') AS ORCAMENTO_SIGILOSO,"
       " A.NATUREZATCE, A.TIPOOBJETOTCE, C.DESCMODLEI AS DESCMOD, B.NOME, B.CPF, B.EMAIL,"
-      " ") + TEtalvorJsonAtosLicitacao::SqlPrimeiroLote(Q("A")) + Q(" AS LOTELIC"
+      " (SELECT FIRST 1 COALESCE(X.LOTELIC,0) FROM CADPROLIC X WHERE X.FK_CADLIC = A.PK_CADLIC ORDER BY X.LOTELIC)"
+      " AS LOTELIC"
       " FROM CADLIC A"
       " INNER JOIN MODLIC C ON A.CODMOD = C.CODMOD"
       " LEFT JOIN RESPONSAVEIS B ON B.EMPRESA = A.EMPRESA AND A.DATAE BETWEEN B.DATA_INICIO AND B.DATA_FIM"
@@ -137,12 +138,14 @@ bool TEtalvorJsonPrePubLicitacao::MontaJson(int aEntidade, const QString& aFiltr
         const Json::Value convidados = Convidados(chave, aMensagensRetorno);
         aJson["convidadosLicitacao"] = convidados;
         aJson["cpfTitularUnidade"] = Json::Text(PegaNumero(r.Texto(Q("CPF"))));
-        // Each missing part of a date-time is a message; the key is still made of the empty values.
+        // Each missing part of a date-time is a message and leaves its key out.
         if (r.Texto(Q("DTENV")).isEmpty())
             aMensagensRetorno.append(kSemDataAbertura);
         if (r.Texto(Q("HORENV")).isEmpty())
             aMensagensRetorno.append(kSemHoraAbertura);
-        aJson["dataAberturaCertame"] = Json::Text(DataHora(r, Q("DTENV"), Q("HORENV")));
+        const QString abertura = DataHora(r, Q("DTENV"), Q("HORENV"));
+        if (!abertura.isEmpty())
+            aJson["dataAberturaCertame"] = Json::Text(abertura);
         aJson["descricaoObjetoLicitacao"] = Json::Text(r.Texto(Q("DISCR")));
         aJson["emailTitularUnidade"] = Json::Text(r.Texto(Q("EMAIL")));
         if (v2)
@@ -168,8 +171,8 @@ bool TEtalvorJsonPrePubLicitacao::MontaJson(int aEntidade, const QString& aFiltr
             aMensagensRetorno.append(kSemHoraRealizacao);
         if (r.Texto(Q("DTAUDIENCIAPUBLIC_TCE")).isEmpty())
             aMensagensRetorno.append(semPrePublicacao(proclic));
-        else
-            aJson["previsaoPublicacao"] = Json::Text(DataHora(r, Q("DTAUDIENCIAPUBLIC_TCE"), Q("HORREAL")));
+        else if (const QString previsao = DataHora(r, Q("DTAUDIENCIAPUBLIC_TCE"), Q("HORREAL")); !previsao.isEmpty())
+            aJson["previsaoPublicacao"] = Json::Text(previsao);
         aJson["quantidadeRegistrosConvidadoLicitacao"] = Json::Int(qint64(convidados.size()));
         aJson["quantidadeRegistrosDocumentoLicitacao"] = Json::Int(quantidadeArquivos);
         aJson["quantidadeRegistrosItemLicitacao"] = Json::Int(quantidadeItens);
@@ -178,7 +181,7 @@ bool TEtalvorJsonPrePubLicitacao::MontaJson(int aEntidade, const QString& aFiltr
             aJson["quantidadeRegistrosOrcamentoLicitacao"] = Json::Int(0);
             aJson["quantidadeRegistrosVinculacaoLicitacaoProcessoTermo"] = Json::Int(0);
         }
-        aJson["tipoCotacao"] = Json::Int(TipoCotacao(r));
+        aJson["tipoCotacao"] = Json::Int(TipoCotacao(r.InteiroOpcional(Q("LOTELIC")).value_or(0), criterio));
         aJson["tipoLicitacao"] = Json::Int(RetornaTipoLicitacao(criterio, tipoObjeto));
         aJson["tipoObjeto"] = Json::Int(r.Inteiro(Q("TIPOOBJETOTCE")));
         aJson["valorTotalPrevisto"] = Json::Amount4(r.Valor(Q("VALOR")));
@@ -208,7 +211,9 @@ Json::Value TEtalvorJsonPrePubLicitacao::Convidados(const QVariant& aChave, QStr
             aMensagens.append(kSemDataConvite);
         if (r.Texto(Q("HORABE")).isEmpty())
             aMensagens.append(kSemHoraConvite);
-        c["dataEnvioConvite"] = Json::Text(DataHora(r, Q("DATAE"), Q("HORABE")));
+        const QString envio = DataHora(r, Q("DATAE"), Q("HORABE"));
+        if (!envio.isEmpty())
+            c["dataEnvioConvite"] = Json::Text(envio);
         c["nomeConvidado"] = Json::Text(r.Texto(Q("NOME")));
         c["tipoPessoa"] = Json::Int(r.Aparado(Q("CODTIP")) == u"1" ? 2 : 1);
         lista.push_back(std::move(c));

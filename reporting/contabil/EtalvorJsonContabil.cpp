@@ -49,8 +49,8 @@ Json::Value TEtalvorJsonContabil::ObjetoDivida(const TRegistroEtalvor& r, QStrin
     if (aQtdDocumentos)
         *aQtdDocumentos = 0;
     Json::Value d = Json::Value::object();
-    d["dataContrato"] = Json::Text(r.DataOuZero(Q("DTASSI")));
-    d["dataLeiAutorizativa"] = Json::Text(r.DataOuZero(Q("LEI_DATA")));
+    d["dataContrato"] = r.Vazio(Q("DTASSI")) ? Json::Value(nullptr) : Json::Text(r.Data(Q("DTASSI")));
+    d["dataLeiAutorizativa"] = r.Vazio(Q("LEI_DATA")) ? Json::Value(nullptr) : Json::Text(r.Data(Q("LEI_DATA")));
     d["descricaoEmenta"] = Json::Text(r.Texto(Q("OBJETODIVIDA")).left(255));
     if (!r.Vazio(Q("CODIGO")))
         d["documentos"] =

@@ -27,7 +27,7 @@ protected:
     // The debt object ("dataContrato" ... "valorContratado", in the court's order) of a row that has
     // the columns of SqlColunasDivida and CODIGO, DTASSI (of the contract), SALDO_INICIAL and
     // OBJETODIVIDA; "documentos" only when the debt has a contract (CODIGO). A debt without a
-    // contract date or law date gets the zero date "1899-12-30" there. aQtdDocumentos, when given, receives the number of
+    // contract date gets a null "dataContrato". aQtdDocumentos, when given, receives the number of
     // document rows found for the contract.
     Json::Value ObjetoDivida(const TRegistroEtalvor& r, QStringList& aMensagens, int* aQtdDocumentos = nullptr);
     // The documents of a contract (aCodigo) kept in the database, named after the debt's contract

@@ -17,9 +17,8 @@
 // "Erro Registros Contábeis: " and its text.
 //
 // The current-account columns of a group of entries come from the session's rules service
-// (GetCamposContaCorrente, mode "S") for the group's type; a type the service does not answer is
-// read without them (a type of a layout, 1 to 19, fails the part naming the type, and its entries
-// list their error blocks). A column the composition reads that the list did not give is absent. The builder's own columns carry the prefix "LC_" so that no name
+// (GetCamposContaCorrente, mode "S") for the group's type; a type the service does not answer
+// fails the part naming the type. The builder's own columns carry the prefix "LC_" so that no name
 // of the service's list is repeated. Every value reaches the database bound.
 #include "reporting/contabil/EtalvorJsonContabil.h"
 

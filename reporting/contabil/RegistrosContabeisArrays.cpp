@@ -9,6 +9,8 @@
 namespace {
 #define Q QStringLiteral
 
+const QString kDataZero = Q("1899-12-30");
+
 // Bank, agency and account of a DESCON row D, as the arrays read them.
 const QString kColunasConta =
     Q("D.BANCO, COALESCE(D.AGENCIA_XML, '') || COALESCE(D.DVAGENCIA_XML, '') AS AGENCIA, "
@@ -22,6 +24,12 @@ const QString kForaDoGrupo12 = Q("NOT EXISTS (SELECT 1 FROM DESCON_DETALHE DD WH
 QString Z(int n, const QString& x)
 {
     return ZerosEsquerda(n, x);
+}
+
+// A date column as "YYYY-MM-DD"; the zero date when it is null.
+QString dataOuZero(const TRegistroEtalvor& r, const QString& coluna)
+{
+    return r.Vazio(coluna) ? kDataZero : r.Data(coluna);
 }
 
 // The kind of a cash-book document by its type's description.
@@ -225,7 +233,7 @@ Json::Value TEtalvorJsonRegistrosContabeisParcial::MontaConciliacoes(const TMes&
             continue;
         const TRegistroEtalvor r =
             TRegistroEtalvor::DaLinhaAtual(q, Q("Movimento ") + q.FieldByName(Q("NUMERO_DOC")).AsString());
-        const QString data = r.Vazio(Q("DATA_OPERACAO")) ? r.DataOuZero(Q("DATA2")) : r.Data(Q("DATA_OPERACAO"));
+        const QString data = r.Vazio(Q("DATA_OPERACAO")) ? dataOuZero(r, Q("DATA2")) : r.Data(Q("DATA_OPERACAO"));
         const QString cheque = r.Texto(Q("CHEQN"));
         const int tipoDoc = r.Vazio(Q("TIPO_DOC")) ? tipoDocumento(r.Texto(Q("DESCR")))
                                                    : static_cast<int>(r.Inteiro(Q("TIPO_DOC")));

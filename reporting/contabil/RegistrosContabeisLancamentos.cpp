@@ -52,16 +52,9 @@ struct Campos {
     int exercicio;
     bool padraoBrantova;
 
-    // A column the rules' list did not give is not present: it reads as blank.
-    QString operator()(const char* coluna) const
-    {
-        return r.TemColuna(QLatin1String(coluna)) ? r.Texto(QLatin1String(coluna)) : QString();
-    }
-    // A column read as an integer when it holds one (a blank or absent one holds none).
-    std::optional<qint64> inteiro(const char* coluna) const
-    {
-        return r.TemColuna(QLatin1String(coluna)) ? r.InteiroOpcional(QLatin1String(coluna)) : std::nullopt;
-    }
+    QString operator()(const char* coluna) const { return r.Texto(QLatin1String(coluna)); }
+    // A column read as an integer when it holds one (a blank one holds none).
+    std::optional<qint64> inteiro(const char* coluna) const { return r.InteiroOpcional(QLatin1String(coluna)); }
 
     // F: the source code, "0000" written "7000".
     QString F() const
@@ -298,27 +291,27 @@ Json::Value TEtalvorJsonRegistrosContabeisParcial::MontaLancamentos(const TMes& 
     // The entries of each description, by control number, each with the columns of its type.
     struct Entradas {
         int tipo = 0;
+        bool respondido = true;
         QHash<QString, std::vector<TRegistroEtalvor>> porSeq;
     };
     QHash<QString, Entradas> porDescricao;
     for (const QString& desc : std::as_const(descricoes)) {
         Entradas& e = porDescricao[desc];
         e.tipo = branco(desc) ? 0 : StrToInt(PegaNumero(desc));
-        // A type the service does not answer is read with the builder's own columns: only a type
-        // of a layout (1 to 19) needs the service's, and its entries then list their error blocks
-        // after the message naming the type; a type without current account (0) or outside the
-        // layouts stops nothing here.
         const std::optional<QString> campos = CamposDoTipo(e.tipo);
-        if (!campos && e.tipo >= 1 && e.tipo <= 19)
+        if (!campos) {
+            e.respondido = false;
             aMensagens.append(Q("Conta corrente do tipo %1 (%2) não tem colunas definidas nas regras do PCASP do "
                                 "estado e exercício do cliente.")
                                   .arg(e.tipo)
                                   .arg(desc.trimmed()));
+            continue;
+        }
         const bool comAcao = e.tipo == 3 || e.tipo == 17;
         QString sql = Q("WITH CONTABIL AS (SELECT DISTINCT CONDIA_TCE.SEQ_SAGRES AS LC_SEQ_SAGRES, "
                         "CONDIA_TCE.SEQUENCIA AS LC_SEQUENCIA, CONDIA_TCE.DATAE AS LC_DATAE, "
                         "CONDIA_TCE.BALCO AS LC_BALCO, ");
-        if (campos && !campos->trimmed().isEmpty())
+        if (!campos->trimmed().isEmpty())
             sql += *campos + Q(", ");
         if (comAcao)
             sql += Q("COALESCE(TCEKV_TIPOACAO.TIPOACAO, CONDIA_TCE.CDPROJATIV) AS TIPOACAO, "
@@ -362,7 +355,7 @@ Json::Value TEtalvorJsonRegistrosContabeisParcial::MontaLancamentos(const TMes& 
         if (branco(g.seqSagres)) {
             aMensagens.append(Q("Seq sagres vazia! Lançamento com a sequência: %1 sem número de controle.")
                                   .arg(linhas.empty() ? QString() : linhas.front().Texto(Q("LC_SEQUENCIA"))));
-        } else {
+        } else if (e.respondido) {
             for (const TRegistroEtalvor& r : linhas) {
                 Json::Value l = Json::Value::object();
                 const QString isf = r.Texto(Q("LC_ISF"));

@@ -97,9 +97,8 @@ const TColunaTipo porRegistro = {TColunaTipo::Uso::Chave, QString(), true};
 // "REENV" marks a re-send: written when the receipt row already holds the remittance of an earlier one.
 const TColunaTipo reenvio = {TColunaTipo::Uso::Gravada, Q("REENV"), false, true};
 const TColunaTipo sequencia = {TColunaTipo::Uso::Gravada, QString(), true};
-// The empty sub-kind written on a row the receipt appends; not part of the key, so the row is found
-// whatever it holds, and keeps it.
-const TColunaTipo vazioNovo = {TColunaTipo::Uso::Gravada, QString(), false, false, true};
+// Empty sub-kind written with every receipt but not part of the key (the row is found whatever it holds).
+const TColunaTipo vazioGravado = {TColunaTipo::Uso::Gravada, QString(), false};
 
 // The kinds, in the order of the ledger's description. Fields in declaration order: Nome, Area,
 // Tabela, TabelaDesde2026, TabelaComSufixo, Tipo1, Tipo2, Empresa, Fornecedor, ColunaFK, Usuario,
@@ -166,31 +165,27 @@ std::vector<TTipoProtocolo> montaTipos()
         {.Nome = Q("Compras Diretas: Dispensa/Inexigibilidade(Credenciamento)"), .Area = at, .Tabela = Q("CADLIC"),
          .Tipo1 = chave(Q("DILIC")), .Tipo2 = chave(Q("CRED")), .Fornecedor = true, .ColunaFK = Q("FK_CADLIC"),
          .PastaResposta = Q("ETALVOR\\CADLIC\\DILIC\\CRED\\"), .PastaPorFornecedor = true},
-        {.Nome = Q("Ocorrência Licitação"), .Area = at, .Tabela = Q("OCORRENCIALIC"), .Tipo1 = vazioNovo,
-         .ColunaFK = Q("FK_OCORRENCIALIC"), .Usuario = false, .PastaResposta = Q("ETALVOR\\OCORRENCIALIC\\")},
+        {.Nome = Q("Ocorrência Licitação"), .Area = at, .Tabela = Q("OCORRENCIALIC"), .Tipo1 = vazioGravado,
+         .ColunaFK = Q("FK_OCORRENCIALIC"), .PastaResposta = Q("ETALVOR\\OCORRENCIALIC\\")},
         {.Nome = Q("Contratos"), .Area = at, .Tabela = Q("CONTRATOS"), .Tipo1 = vazio, .ColunaFK = Q("FK_CONTRATOS"),
          .Usuario = false, .TipoEnvio = false, .PastaResposta = Q("ETALVOR\\CONTRATOS\\")},
         {.Nome = Q("Aditamentos do Contrato"), .Area = at, .Tabela = Q("CONTRATOSADITAMENTO"), .Tipo1 = vazio,
-         .ColunaFK = Q("FK_CONTRATOSADITAMENTO"), .Usuario = false, .TipoEnvio = false,
-         .PastaResposta = Q("ETALVOR\\CONTRATOSADITAMENTO\\")},
+         .ColunaFK = Q("FK_CONTRATOSADITAMENTO"), .PastaResposta = Q("ETALVOR\\CONTRATOSADITAMENTO\\")},
         {.Nome = Q("Apostilamento do Contrato"), .Area = at, .Tabela = Q("CONTRATOSAPOSTILAMENTO"), .Tipo1 = vazio,
-         .ColunaFK = Q("FK_CONTRATOSAPOSTILAMENTO"), .Usuario = false, .TipoEnvio = false,
-         .PastaResposta = Q("ETALVOR\\CONTRATOSADITAMENTO\\")},
+         .ColunaFK = Q("FK_CONTRATOSAPOSTILAMENTO"), .PastaResposta = Q("ETALVOR\\CONTRATOSADITAMENTO\\")},
         {.Nome = Q("Convênios"), .Area = at, .Tabela = Q("CADCONV"), .ColunaFK = Q("FK_CADCONV"), .Usuario = false,
          .TipoEnvio = false, .PastaResposta = Q("ETALVOR\\CADCONV\\")},
         {.Nome = Q("Convênios Aditamento"), .Area = at, .Tabela = Q("CADCONVADITAMENTO"), .Usuario = false,
          .TipoEnvio = false, .Cancela = false, .PastaResposta = Q("ETALVOR\\CADCONV\\")},
         {.Nome = Q("Situação da Obra ou Serviço de Engenharia"), .Area = at, .Tabela = Q("CADOBRA_SITUACAO"),
-         .Tipo1 = porRegistro, .Tipo2 = porRegistro, .Usuario = false, .TipoEnvio = false,
-         .PastaResposta = Q("ETALVOR\\CADOBRA_SITUACAO\\")},
-        {.Nome = Q("Medição Contrato"), .Area = at, .Tabela = Q("CADOBRAMEDICAO"), .Tipo1 = vazio, .Usuario = false,
-         .TipoEnvio = false, .PastaResposta = Q("ETALVOR\\CADOBRAMEDICAO\\")},
+         .Tipo1 = porRegistro, .Tipo2 = porRegistro, .PastaResposta = Q("ETALVOR\\CADOBRA_SITUACAO\\")},
+        {.Nome = Q("Medição Contrato"), .Area = at, .Tabela = Q("CADOBRAMEDICAO"), .Tipo1 = vazio,
+         .PastaResposta = Q("ETALVOR\\CADOBRAMEDICAO\\")},
         {.Nome = Q("Nova Publicação de Homologação de Licitação"), .Area = at, .Tabela = Q("PUBLICLIC"),
          .Tipo1 = chave(Q("NPUB")), .ColunaFK = Q("FK_PUBLICLIC"), .Cancela = false,
          .PastaResposta = Q("ETALVOR\\PUBLICLIC\\NPUB\\")},
         {.Nome = Q("Nova Publicação de Contrato"), .Area = at, .Tabela = Q("CONTRATOS_PUBLICACOES"),
-         .Tipo1 = chave(Q("NPUB")), .Usuario = false, .TipoEnvio = false,
-         .PastaResposta = Q("ETALVOR\\CONTRATOS_PUBLICACOES\\NPUB\\")},
+         .Tipo1 = chave(Q("NPUB")), .PastaResposta = Q("ETALVOR\\CONTRATOS_PUBLICACOES\\NPUB\\")},
 
         // Accounting records.
         {.Nome = Q("Registros Contábeis"), .Area = ct, .Tabela = Q("CONTABIL"), .Tipo1 = porRegistro,
@@ -518,9 +513,8 @@ qint64 TProtocoloTCE::GravaRecibo(const TTipoProtocolo& aTipo, const TReciboProt
 
     TRegistroProtocolo r(m_cnx, k);
     const bool reenvio = !r.Novo() && !dbvalue::toString(r.Valor(Q("RETORNO_IDREMESSA"))).trimmed().isEmpty();
-    const bool novo = r.Novo();
-    const auto grava = [reenvio, novo](const TColunaTipo& c) {
-        return c.uso == TColunaTipo::Uso::Gravada && (!c.SoReenvio || reenvio) && (!c.SoNovo || novo);
+    const auto grava = [reenvio](const TColunaTipo& c) {
+        return c.uso == TColunaTipo::Uso::Gravada && (!c.SoReenvio || reenvio);
     };
     if (r.Novo() && !aTipo.ColunaFK.isEmpty())
         r.Define(aTipo.ColunaFK, numeroOuNulo(aRecibo.Chave));

@@ -88,7 +88,6 @@ struct TColunaTipo {
     QString Valor;            // fixed value ("" is the empty sub-kind)
     bool PorRegistro = false; // the value comes with each record (year, month, sequence, ...)
     bool SoReenvio = false;   // written only when the row already holds a receipt (RETORNO_IDREMESSA)
-    bool SoNovo = false;      // written only on a row the receipt appends
 };
 
 // One record kind of an area and its protocol rows (the receipt row; the marked row where the

@@ -21,18 +21,6 @@ struct CasoConsulta {
     QStringList enviar;   // ENVIAR of each
     QStringList enviou;   // ENVIOU_TCE of each
 };
-// Each kind query opened for entity 1 lists its records with their marks.
-void Confere(AmbienteAtos& a, const std::vector<CasoConsulta>& casos)
-{
-    for (const CasoConsulta& c : casos) {
-        SCOPED_TRACE(c.nome);
-        TFDQuery& q = a.dm->Consulta(c.consulta);
-        a.Abre(q);
-        EXPECT_EQ(AmbienteAtos::Coluna(q, QString::fromLatin1(c.chave)), c.chaves);
-        EXPECT_EQ(AmbienteAtos::Coluna(q, QStringLiteral("ENVIAR")), c.enviar);
-        EXPECT_EQ(AmbienteAtos::Coluna(q, QStringLiteral("ENVIOU_TCE")), c.enviou);
-    }
-}
 QStringList L(std::initializer_list<const char*> l)
 {
     QStringList r;
@@ -65,7 +53,14 @@ TEST_P(ConsultasTest, EachKindQueryListsTheEntitysRecordsWithTheirMarks)
         {"new publications of contracts", &D::qryPublicacaoContrato, "PK_CONTRATOS_PUBLICACOES", L({"481", "483"}),
          L({"N", "N"}), L({"N", "N"})},
     };
-    Confere(a, casos);
+    for (const CasoConsulta& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TFDQuery& q = a.dm->Consulta(c.consulta);
+        a.Abre(q);
+        EXPECT_EQ(AmbienteAtos::Coluna(q, QString::fromLatin1(c.chave)), c.chaves);
+        EXPECT_EQ(AmbienteAtos::Coluna(q, QStringLiteral("ENVIAR")), c.enviar);
+        EXPECT_EQ(AmbienteAtos::Coluna(q, QStringLiteral("ENVIOU_TCE")), c.enviou);
+    }
 }
 
 TEST_P(ConsultasTest, ComputedColumnsOfTheBidsAgreementsAndPublications)
@@ -90,35 +85,6 @@ TEST_P(ConsultasTest, ComputedColumnsOfTheBidsAgreementsAndPublications)
 
     a.Abre(*dm.qryContrato);
     EXPECT_EQ(dm.qryContrato->FieldByName(QStringLiteral("DTADITAMENTO")).AsDate(), QDate(2025, 12, 31));
-}
-
-// A contract and an amendment show only a protocol row of their own entity; an occurrence shows
-// its row whatever its TIPO1 and TIPO2 hold.
-TEST_P(ConsultasTest, JoinsOnRowsOfAnotherEntityAndWithASubKind)
-{
-    const auto protocolo = [&](const char* tabela, const char* chave, const char* tipo1, const char* tipo2,
-                               int empresa, const char* enviou) {
-        a.cnx->execute(QStringLiteral("INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, EMPRESA, "
-                                      "ENVIOU, CANCELA) VALUES (-1, :T, :C, :T1, :T2, :E, :EN, 'N')"),
-                       {{QStringLiteral("T"), QString::fromUtf8(tabela)}, {QStringLiteral("C"), QString::fromUtf8(chave)},
-                        {QStringLiteral("T1"), QString::fromUtf8(tipo1)}, {QStringLiteral("T2"), QString::fromUtf8(tipo2)},
-                        {QStringLiteral("E"), empresa}, {QStringLiteral("EN"), QString::fromUtf8(enviou)}});
-    };
-    // Contract 401's sent row now belongs to entity 2; a marked row of entity 1 follows it.
-    a.cnx->execute(QStringLiteral("UPDATE TCE_PROTOCOLO SET EMPRESA = 2 WHERE TABELA = 'CONTRATOS' AND CHAVE = '401'"));
-    protocolo("CONTRATOS", "401", "", "", 1, "X");
-    protocolo("CONTRATOSADITAMENTO", "411", "", "", 2, "S");
-    protocolo("OCORRENCIALIC", "301", "", "7", 1, "X");
-    protocolo("OCORRENCIALIC", "302", "X1", "", 1, "S");
-
-    using D = TDmAtosJuridicos;
-    const std::vector<CasoConsulta> casos = {
-        {"contracts", &D::qryContrato, "PK_CONTRATOS", L({"401"}), L({"S"}), L({"N"})},
-        {"amendments", &D::qryContratoAditamento, "PK_CONTRATOSADITAMENTO", L({"411", "412"}), L({"N", "N"}),
-         L({"N", "N"})},
-        {"occurrences", &D::qryOcorrencia, "PK_OCORRENCIALIC", L({"301", "302"}), L({"S", "N"}), L({"N", "S"})},
-    };
-    Confere(a, casos);
 }
 
 TEST_P(ConsultasTest, WorksSituationMonthsCountSituationsOfContractsFromTheThresholdOn)

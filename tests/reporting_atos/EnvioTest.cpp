@@ -58,7 +58,7 @@ TEST_P(EnvioTest, TickedKindsRunInListOrderWithTheirFollowUp)
     EXPECT_EQ(Enviou(QStringLiteral("CADLIC"), QStringLiteral("101"), QStringLiteral("HLIC")), QStringLiteral("S"));
     EXPECT_EQ(Enviou(QStringLiteral("OCORRENCIALIC"), QStringLiteral("301")), QStringLiteral("S"));
     EXPECT_EQ(Enviou(QStringLiteral("OCORRENCIALIC"), QStringLiteral("302")), QStringLiteral("S"));
-    EXPECT_EQ(a.Protocolo(QStringLiteral("CADLIC"), QStringLiteral("101"), QStringLiteral("HLIC"), QString(),
+    EXPECT_EQ(a.Protocolo(QStringLiteral("OCORRENCIALIC"), QStringLiteral("301"), QString(), QString(),
                           QStringLiteral("USUARIO")),
               QStringLiteral("MARIA"));
     EXPECT_TRUE(QFile::exists(Pasta("ETALVOR/OCORRENCIALIC/301.txt")));
@@ -84,82 +84,6 @@ TEST_P(EnvioTest, TickedKindsRunInListOrderWithTheirFollowUp)
     EXPECT_EQ(a.rotulo.textos.last(), QStringLiteral("Ocorrencias enviados com sucesso!"));
     EXPECT_EQ(a.barra.total, 2);
     EXPECT_EQ(a.barra.completas, 2);
-}
-
-TEST_P(EnvioTest, ReSendCheckReopensAndListsTheProcessesOfItsThreeSteps)
-{
-    // Sent occurrences: 301 (type 20) of bid 101, 302 (type 21) of bid 102, 304 (type 20) of bid 103
-    // whose pre-publication is a re-send row, 305 (type 20) of bid 107 not sent (only marked).
-    const auto protocolo = [&](const QString& tabela, const QString& chave, const QString& tipo1,
-                               const QString& tipo2, const QString& enviou, const QString& registro) {
-        a.cnx->execute(QStringLiteral("INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, TIPO2, "
-                                      "EMPRESA, ENVIOU, CANCELA, RETORNO_REGINF) VALUES (-1, :T, :C, :T1, :T2, 1, :E, 'N', :R)"),
-                       {{QStringLiteral("T"), tabela}, {QStringLiteral("C"), chave}, {QStringLiteral("T1"), tipo1},
-                        {QStringLiteral("T2"), tipo2}, {QStringLiteral("E"), enviou}, {QStringLiteral("R"), registro}});
-    };
-    a.cnx->execute(QStringLiteral("INSERT INTO OCORRENCIALIC (PK_OCORRENCIALIC, DB, NUMLIC, COD_OCORRENCIA_TCE) "
-                                  "VALUES (304, 1, 103, '20')"));
-    a.cnx->execute(QStringLiteral("INSERT INTO OCORRENCIALIC (PK_OCORRENCIALIC, DB, NUMLIC, COD_OCORRENCIA_TCE) "
-                                  "VALUES (305, 1, 107, '20')"));
-    const QString o = QStringLiteral("OCORRENCIALIC"), s = QStringLiteral("S");
-    protocolo(o, QStringLiteral("301"), QString(), QString(), s, QStringLiteral("REG-O-301"));
-    protocolo(o, QStringLiteral("302"), QStringLiteral("X1"), QString(), s, QStringLiteral("REG-O-302"));
-    protocolo(o, QStringLiteral("304"), QString(), QString(), s, QStringLiteral("REG-O-304"));
-    protocolo(o, QStringLiteral("305"), QString(), QString(), QStringLiteral("X"), QString());
-    protocolo(QStringLiteral("CADLIC"), QStringLiteral("102"), QStringLiteral("PPUB"), QString(), s,
-              QStringLiteral("REG-PPUB-102"));
-    protocolo(QStringLiteral("CADLIC"), QStringLiteral("102"), QStringLiteral("HLIC"), QString(), s,
-              QStringLiteral("REG-HLIC-102"));
-    protocolo(QStringLiteral("PUBLICLIC"), QStringLiteral("201"), QStringLiteral("PUB"), QString(), s,
-              QStringLiteral("REG-PUB-201"));
-
-    MemoTeste memo;
-    EXPECT_FALSE(a.dm->VerificaRegistros(QStringLiteral("2"), &memo));
-    EXPECT_TRUE(memo.linhas.isEmpty());
-
-    ASSERT_TRUE(a.dm->VerificaRegistros(QStringLiteral("1"), &memo));
-    const QString asteriscos(106, u'*');
-    EXPECT_EQ(memo.linhas,
-              (QStringList{QString(),
-                           QStringLiteral("ATENÇÃO: Foram encontradas Pré-Publicações com ocorrências do Tipo 20 que não "
-                                          "foram reenviadas. Verifique os registros abaixo:"),
-                           asteriscos,
-                           QStringLiteral("\r- A Pré-Publicação do Processo 000101/25 precisa ser reenviada. Verifique e "
-                                          "realize os ajustes necessários."),
-                           u'\r' + asteriscos,
-                           QString(),
-                           QStringLiteral("ATENÇÃO: Foram encontradas Publicações com ocorrências do Tipo 20 que não "
-                                          "foram reenviadas. Verifique os registros abaixo:"),
-                           asteriscos,
-                           QStringLiteral("\r- A Publicação do Processo 000101/25 precisa ser reenviada. Verifique e "
-                                          "realize os ajustes necessários."),
-                           u'\r' + asteriscos,
-                           QString(),
-                           QStringLiteral("ATENÇÃO: Foram encontradas Homologações com ocorrências do Tipo 21 que não "
-                                          "foram reenviadas. Verifique os registros abaixo:"),
-                           asteriscos,
-                           QStringLiteral("\r- A Homlogação do Processo 000102/25 precisa ser reenviada. Verifique e "
-                                          "realize os ajustes necessários."),
-                           u'\r' + asteriscos}));
-
-    // Steps 1 and 2 reopen bid 101's pre-publication and its publications (an empty code, not null);
-    // step 3 only lists; the re-send row of 103 and the unsent occurrence of 107 are left alone.
-    const struct {
-        const char *tabela, *chave, *tipo1, *enviou, *registro;
-    } casos[] = {{"CADLIC", "101", "PPUB", "N", ""},          {"PUBLICLIC", "201", "PUB", "N", ""},
-                 {"PUBLICLIC", "205", "PUB", "N", ""},        {"CADLIC", "102", "PPUB", "S", "REG-PPUB-102"},
-                 {"CADLIC", "102", "HLIC", "S", "REG-HLIC-102"}, {"CADLIC", "103", "PPUB", "X", "<null>"}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(std::string(c.tabela) + " " + c.chave + " " + c.tipo1);
-        const Row r = a.cnx->selectOne(
-            QStringLiteral("SELECT ENVIOU, COALESCE(RETORNO_REGINF, '<null>') FROM TCE_PROTOCOLO WHERE TABELA = :T "
-                           "AND CHAVE = :C AND TIPO1 = :T1 ORDER BY PK_TCE_PROTOCOLO ROWS 1"),
-            {{QStringLiteral("T"), QString::fromUtf8(c.tabela)}, {QStringLiteral("C"), QString::fromUtf8(c.chave)},
-             {QStringLiteral("T1"), QString::fromUtf8(c.tipo1)}});
-        ASSERT_FALSE(r.isEmpty());
-        EXPECT_EQ(dbvalue::toString(r.values.at(0)), QString::fromUtf8(c.enviou));
-        EXPECT_EQ(dbvalue::toString(r.values.at(1)), QString::fromUtf8(c.registro));
-    }
 }
 
 TEST_P(EnvioTest, FirstGroupGoesOnAfterAnExceptionSecondGroupEndsItsRun)

@@ -65,47 +65,6 @@ TEST_P(DocumentoTest, FirstPartsOfJanuaryAndDecemberMatchTheirGoldenDocuments)
     EXPECT_EQ(dezembro->LQtdDividas, 1);
 }
 
-// One part of January for the client in each state: whatever the state's rules give for the
-// current-account types, the queries of its column lists run and the part is built with every entry
-// of the month (twelve, the closing one left out); an entry without current account (type 0) has no
-// "contaCorrenteContabil" whether or not the rules answer type 0; a field a state's list lacks is
-// absent, which gives the entry's error block, never an exception. Amazonas and Paraíba are the
-// exceptions found: their lists read tables the entry query does not join.
-TEST(DocumentoPorEstado, APartIsBuiltForTheClientInEachState)
-{
-    Ambiente amb(DbMode::Embedded);
-    const char* const estados[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                                   "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
-    for (const char* uf : estados) {
-        SCOPED_TRACE(uf);
-        amb.pcasp = std::make_unique<TPCASP>(QString::fromLatin1(uf), QStringLiteral("2025"),
-                                             std::make_shared<TPCASPDataZOMP>(amb.cnx.get(), amb.cnxPlano.get()), -1);
-        auto b = Parte(amb, 1, true, 101, 114, Q("202501"));
-        QStringList mensagens;
-        Json::Value doc = Json::Value::object();
-        b->MontaJson(1, Q("1"), mensagens, doc);
-        // The lists of Amazonas and Paraíba name tables the entry query does not join (the
-        // supplier's DESFOR, the source link VINCODIGO): the part fails loudly with the database's
-        // message.
-        const QString coluna = qstrcmp(uf, "AM") == 0 ? Q("DESFOR.NOME")
-                             : qstrcmp(uf, "PB") == 0 ? Q("VINCODIGO.VINCODIGO_TCE")
-                                                      : QString();
-        if (!coluna.isEmpty()) {
-            EXPECT_TRUE(mensagens.join(u'|').contains(coluna)) << mensagens.join(u'|').toStdString();
-            continue;
-        }
-        for (const QString& m : std::as_const(mensagens)) {
-            EXPECT_FALSE(m.contains(Q("Erro Registros Contábeis"))) << m.toStdString();
-            EXPECT_FALSE(m.startsWith(Q("Conta corrente do tipo 0 "))) << m.toStdString();
-        }
-        ASSERT_TRUE(doc.contains("lancamentosContabeis")) << mensagens.join(u'|').toStdString();
-        EXPECT_EQ(doc["lancamentosContabeis"].size(), 12u);
-        for (const auto& l : doc["lancamentosContabeis"])
-            if (Json::ValueText(l["codigoContaContabil"]) == Q("111110100"))
-                EXPECT_FALSE(l.contains("contaCorrenteContabil"));
-    }
-}
-
 TEST_P(DocumentoTest, PartsAfterTheFirstCarryOnlyTheEntriesAndTheFinalOneCountsTheMonth)
 {
     Ambiente amb(GetParam());
@@ -215,10 +174,7 @@ TEST_P(DocumentoTest, FaultyRecordsAreAllListedAndStopThePart)
                                  "cadastro da conta bancaria")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(Q("\rNão foi encontrado nenhum Documento para o Contrato(CT-99) da divida!\r")));
-    // A type above 19: an empty text and the error block.
-    EXPECT_TRUE(texto.contains(Q("Inconsistência encontrada no lançamento com a sequência: 301|Motivo: Lançamento com "
-                                 "campos inválidos de acordo com a especificação: 25")))
-        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(Q("Conta corrente do tipo 25 (CC 25 - Outro) não tem colunas definidas")));
     EXPECT_TRUE(texto.contains(Q("Seq sagres vazia! Lançamento com a sequência: 302 sem número de controle.")));
     EXPECT_TRUE(texto.contains(Q("Inconsistência encontrada no lançamento com a sequência: 303|Motivo: Lançamento com "
                                  "campos inválidos de acordo com a especificação: 2")));

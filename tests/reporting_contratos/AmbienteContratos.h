@@ -162,16 +162,6 @@ void ConfereValidacao(Ambiente& amb, const CasoValidacao& c, const std::function
     amb.cnx->rollback();
 }
 
-// The document a builder makes of a record of entity 1, whatever messages stop its send.
-template <class B>
-Json::Value DocumentoMesmoRecusado(Ambiente& amb, const QString& filtro, QStringList& mensagens)
-{
-    auto b = amb.Builder<B>();
-    Json::Value doc = Json::Value::object();
-    b->MontaJson(1, filtro, mensagens, doc);
-    return doc;
-}
-
 // Sends one record and checks the document against its golden file and the path it went to.
 template <class B>
 void EnviaEConfere(Ambiente& amb, B& b, const QString& filtro, const QString& golden, const QString& caminho)

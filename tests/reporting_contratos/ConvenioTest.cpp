@@ -107,6 +107,9 @@ TEST_P(ConvenioTest, EveryRefusalGivesItsMessagesAndNothingIsPosted)
         {"value 0", 2026, Q("22301"), {Q("UPDATE CADCONV SET VALOR = 0 WHERE PK_CADCONV = 22301")},
          {Q("Convenio com valor invalido para o e-talvor")}},
         {"no document", 2025, Q("22301"), {Q("DELETE FROM TRANSP_CONVENIOS WHERE NUMCONV = '12'")}, {semDocumento}},
+        {"document type that is no number", 2025, Q("22301"),
+         {Q("UPDATE TRANSP_CONVENIOS SET TIPO_TCE = NULL WHERE ID_ANEXOS = 22311")},
+         {Q("Erro ao enviar convênio: Registro documento do convênio 1: a coluna TIPO_TCE não tem valor")}},
     };
     for (const CasoValidacao& c : convenios)
         ConfereValidacao<TEtalvorJsonConvenio>(amb, c);

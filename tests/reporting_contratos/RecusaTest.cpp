@@ -3,8 +3,6 @@
 // its row holds the receipt.
 #include "AmbienteContratos.h"
 
-#include <QRegularExpression>
-
 #include "reporting/atos/EtalvorJsonContrato.h"
 #include "reporting/atos/EtalvorJsonContratoAditamento.h"
 #include "reporting/atos/EtalvorJsonContratoMedicao.h"
@@ -82,11 +80,7 @@ TEST_P(RecusaTest, RefusedPostKeepsTheMarkAndAnAcceptedOneWritesTheReceipt)
         ASSERT_EQ(linhas.size(), 1u);
         EXPECT_EQ(Campo(linhas.front(), "ENVIOU"), Q("X"));
         EXPECT_EQ(Campo(linhas.front(), "RETORNO_REGINF"), QString());
-        // Only the new publication's build marks its publication ("X"), whatever the post gives.
-        const QString esperadas = m.tabela == u"CONTRATOS_PUBLICACOES"
-            ? QString(antes).replace(QRegularExpression(Q("22043[^,]*")), Q("22043X"))
-            : antes;
-        EXPECT_EQ(amb.Valor(publicacoes), esperadas);
+        EXPECT_EQ(amb.Valor(publicacoes), antes);
 
         amb.court.clearAnswers();
         ASSERT_TRUE(m.cria(amb)->EnviarDadosETALVOR(1, m.filtro, mensagens)) << mensagens.join(u'|').toStdString();

@@ -9,7 +9,7 @@
 namespace {
 class RecibosTest : public ::testing::TestWithParam<DbMode> {};
 
-// The receipt row of each kind as the ledger's description and the builders' receipts give it. "-" : null (not written);
+// The receipt row of each kind as the ledger's description gives it. "-" : null (not written);
 // "" : empty; "$1"/"$2": the record's TIPO1/TIPO2; "$E": the entity.
 struct Esperado {
     const char* nome;
@@ -45,16 +45,16 @@ const Esperado kEsperados[] = {
     {"Homologação de Licitação", "CADLIC", "HLIC", "-", "101", false, "FK_CADLIC", true, true, true, "ETALVOR/CADLIC/HLIC/"},
     {"Compras Diretas: Dispensa/Inexigibilidade", "CADLIC", "DILIC", "", "101", false, "FK_CADLIC", true, true, true, "ETALVOR/CADLIC/DILIC/"},
     {"Compras Diretas: Dispensa/Inexigibilidade(Credenciamento)", "CADLIC", "DILIC", "CRED", "101", false, "FK_CADLIC", true, true, true, "ETALVOR/CADLIC/DILIC/CRED/F9/"},
-    {"Ocorrência Licitação", "OCORRENCIALIC", "", "-", "101", false, "FK_OCORRENCIALIC", false, true, true, "ETALVOR/OCORRENCIALIC/"},
+    {"Ocorrência Licitação", "OCORRENCIALIC", "", "-", "101", false, "FK_OCORRENCIALIC", true, true, true, "ETALVOR/OCORRENCIALIC/"},
     {"Contratos", "CONTRATOS", "", "-", "101", false, "FK_CONTRATOS", false, false, true, "ETALVOR/CONTRATOS/"},
-    {"Aditamentos do Contrato", "CONTRATOSADITAMENTO", "", "-", "101", false, "FK_CONTRATOSADITAMENTO", false, false, true, "ETALVOR/CONTRATOSADITAMENTO/"},
-    {"Apostilamento do Contrato", "CONTRATOSAPOSTILAMENTO", "", "-", "101", false, "FK_CONTRATOSAPOSTILAMENTO", false, false, true, "ETALVOR/CONTRATOSADITAMENTO/"},
+    {"Aditamentos do Contrato", "CONTRATOSADITAMENTO", "", "-", "101", false, "FK_CONTRATOSADITAMENTO", true, true, true, "ETALVOR/CONTRATOSADITAMENTO/"},
+    {"Apostilamento do Contrato", "CONTRATOSAPOSTILAMENTO", "", "-", "101", false, "FK_CONTRATOSAPOSTILAMENTO", true, true, true, "ETALVOR/CONTRATOSADITAMENTO/"},
     {"Convênios", "CADCONV", "-", "-", "101", false, "FK_CADCONV", false, false, true, "ETALVOR/CADCONV/"},
     {"Convênios Aditamento", "CADCONVADITAMENTO", "-", "-", "101", false, nullptr, false, false, false, "ETALVOR/CADCONV/"},
-    {"Situação da Obra ou Serviço de Engenharia", "CADOBRA_SITUACAO", "$1", "$2", "$E", false, nullptr, false, false, true, "ETALVOR/CADOBRA_SITUACAO/"},
-    {"Medição Contrato", "CADOBRAMEDICAO", "", "-", "101", false, nullptr, false, false, true, "ETALVOR/CADOBRAMEDICAO/"},
+    {"Situação da Obra ou Serviço de Engenharia", "CADOBRA_SITUACAO", "$1", "$2", "$E", false, nullptr, true, true, true, "ETALVOR/CADOBRA_SITUACAO/"},
+    {"Medição Contrato", "CADOBRAMEDICAO", "", "-", "101", false, nullptr, true, true, true, "ETALVOR/CADOBRAMEDICAO/"},
     {"Nova Publicação de Homologação de Licitação", "PUBLICLIC", "NPUB", "-", "101", false, "FK_PUBLICLIC", true, true, false, "ETALVOR/PUBLICLIC/NPUB/"},
-    {"Nova Publicação de Contrato", "CONTRATOS_PUBLICACOES", "NPUB", "-", "101", false, nullptr, false, false, true, "ETALVOR/CONTRATOS_PUBLICACOES/NPUB/"},
+    {"Nova Publicação de Contrato", "CONTRATOS_PUBLICACOES", "NPUB", "-", "101", false, nullptr, true, true, true, "ETALVOR/CONTRATOS_PUBLICACOES/NPUB/"},
     {"Registros Contábeis", "CONTABIL", "$1", "$2", "$E", true, nullptr, true, true, true, nullptr},
     {"CONTABIL_PARTE_", "CONTABIL_PARTE_3", "$1", "$2", "$E", true, nullptr, true, true, true, nullptr},
     {"Cadastros de Dívidas", "DIVIDA", "-", "-", "101", true, nullptr, true, true, true, nullptr},

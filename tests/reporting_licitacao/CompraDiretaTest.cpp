@@ -129,58 +129,6 @@ TEST_P(CompraDiretaTest, DocumentsOfTheDocumentFlowComeThroughTheFacade)
     EXPECT_EQ(f.fluxo.requestsTo(Q("/api/files/arquivos/%1/download").arg(id)).size(), 1);
 }
 
-// The quotation type of a purchase without items (its first lot null, read as 0) by its criterion,
-// as in the pre-publication: 3 with "GLOBAL" in the criterion, else 1.
-TEST_P(CompraDiretaTest, QuotationTypeOfAPurchaseWithoutItemsFollowsTheCriterion)
-{
-    const struct {
-        const char* criterio;
-        int cotacao;
-    } casos[] = {{"Menor Preço Global", 3}, {"Maior Desconto Global", 3}, {"Menor Preço por Item", 1},
-                 {"Técnica e Preço", 1}, {"", 1}};
-    amb.Exercicio(2026);
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.criterio);
-        amb.cnx->startTransaction();
-        amb.Executa(Q("DELETE FROM CADPROLIC_DETALHE WHERE FK_CADLIC = 23521"));
-        amb.Executa(Q("DELETE FROM CADPROLIC WHERE FK_CADLIC = 23521"));
-        amb.cnx->execute(Q("UPDATE CADLIC SET DISCR7 = :D WHERE PK_CADLIC = 23521"), {{Q("D"), QString::fromUtf8(c.criterio)}});
-        QStringList mensagens;
-        const Json::Value doc = DocumentoMesmoRecusado<TEtalvorJsonCompraDireta>(amb, Q("23521"), mensagens);
-        amb.cnx->rollback();
-        ASSERT_TRUE(doc.contains("tipoCotacao")) << mensagens.join(u'|').toStdString();
-        EXPECT_EQ(doc["tipoCotacao"], Json::Int(c.cotacao));
-    }
-}
-
-// A missing homologation date or time still gives both date-time keys, made of the zero date
-// 1899-12-30 or the time 00:00:00; its message stops the send.
-TEST_P(CompraDiretaTest, AMissingDateOrTimeStillGivesItsKeysFromTheEmptyValue)
-{
-    const struct {
-        const char* nome;
-        const char* sql;
-        const char* esperado;
-    } casos[] = {
-        {"no date", "UPDATE CADLIC SET DTHOM = NULL WHERE PK_CADLIC = 23521", "1899-12-30T14:30:00.000Z"},
-        {"no time", "UPDATE CADLIC SET HORENV = NULL WHERE PK_CADLIC = 23521", "2025-06-10T00:00:00.000Z"},
-        {"neither", "UPDATE CADLIC SET DTHOM = NULL, HORENV = NULL WHERE PK_CADLIC = 23521", "1899-12-30T00:00:00.000Z"},
-    };
-    amb.Exercicio(2026);
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
-        amb.cnx->startTransaction();
-        amb.Executa(QString::fromUtf8(c.sql));
-        QStringList mensagens;
-        const Json::Value doc = DocumentoMesmoRecusado<TEtalvorJsonCompraDireta>(amb, Q("23521"), mensagens);
-        amb.cnx->rollback();
-        ASSERT_TRUE(doc.contains("dataAssinatura")) << mensagens.join(u'|').toStdString();
-        EXPECT_EQ(doc["dataAssinatura"], Json::Text(QString::fromUtf8(c.esperado)));
-        EXPECT_EQ(doc["dataRatificacaoAutorizacaoAdjudicacao"], Json::Text(QString::fromUtf8(c.esperado)));
-        EXPECT_FALSE(mensagens.isEmpty());
-    }
-}
-
 TEST_P(CompraDiretaTest, EveryRefusalGivesItsMessagesAndNothingIsPosted)
 {
     const QString semItens = Q("\rNão foram encontrado itens no encerramento da Licitação!");

@@ -42,8 +42,7 @@ TEST_P(OcorrenciaTest, GoldenDocumentsOfEachExerciseAndTheReceipt)
     EXPECT_TRUE(corpo.contains("\"tipoDecisaoOcorrencia\":\"1\"")) << corpo.toStdString();
 }
 
-// A protocol row of the occurrence with another TIPO1 is the one that receives the receipt, and
-// keeps its TIPO1.
+// A protocol row of the occurrence with another TIPO1 is the one that receives the receipt.
 TEST_P(OcorrenciaTest, TheReceiptFindsTheOccurrencesRowWhateverItsTipo1)
 {
     amb.Executa(Q("INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, ENVIOU, CANCELA) "
@@ -51,7 +50,7 @@ TEST_P(OcorrenciaTest, TheReceiptFindsTheOccurrencesRowWhateverItsTipo1)
     QStringList mensagens;
     ASSERT_TRUE(amb.Builder<TEtalvorJsonOcorrencia>()->EnviarDadosETALVOR(1, Q("23802"), mensagens))
         << mensagens.join(u'|').toStdString();
-    EXPECT_EQ(Linhas(amb, Q("OCORRENCIALIC"), Q("23802"), {"CANCELA"}), QStringList{Q("X1 - S ") + UltimoRegistro(amb) + Q(" N")});
+    EXPECT_EQ(Linhas(amb, Q("OCORRENCIALIC"), Q("23802"), {"CANCELA"}), QStringList{Q("- - S ") + UltimoRegistro(amb) + Q(" N")});
     EXPECT_EQ(Json::ValueText(Json::Parse(amb.Documentos().last().body).value()["numeroEdital"]), Q("000011/25"));
 }
 
@@ -62,19 +61,12 @@ TEST_P(OcorrenciaTest, EveryRefusalGivesItsMessagesAndNothingIsPosted)
          {Q("\r-Ocorrência não encontrada (PK_OCORRENCIALIC 999): a ocorrência deve ser de uma licitação cadastrada")}},
         {"bid of another database number", 2026, Q("23803"), {Q("UPDATE OCORRENCIALIC SET DB = 2 WHERE PK_OCORRENCIALIC = 23803")},
          {Q("\r-Ocorrência não encontrada (PK_OCORRENCIALIC 23803): a ocorrência deve ser de uma licitação cadastrada")}},
+        {"no date", 2026, Q("23803"), {Q("UPDATE OCORRENCIALIC SET DT_OCORRENCIA = NULL WHERE PK_OCORRENCIALIC = 23803")},
+         {Q("\rData da Ocorrência da Licitação 2026000123 não informada!    -- Ajuste em -> Modulo Compras -> Cadastro "
+            "Licitação -> Ocorrências")}},
     };
     for (const CasoValidacao& c : casos)
         ConfereValidacao<TEtalvorJsonOcorrencia>(amb, c);
-}
-
-// An occurrence without date is sent with the zero date.
-TEST_P(OcorrenciaTest, AnOccurrenceWithoutDateGoesWithTheZeroDate)
-{
-    amb.Executa(Q("UPDATE OCORRENCIALIC SET DT_OCORRENCIA = NULL WHERE PK_OCORRENCIALIC = 23803"));
-    QString erro;
-    const Json::Value doc = Monta(*amb.Builder<TEtalvorJsonOcorrencia>(), Q("23803"), erro);
-    ASSERT_FALSE(doc.is_null()) << erro.toStdString();
-    EXPECT_EQ(doc["dataOcorrencia"], Json::Text(Q("1899-12-30")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, OcorrenciaTest, ::testing::ValuesIn(TestDatabase::modes()),

@@ -74,68 +74,6 @@ TEST_P(PrePubLicitacaoTest, QuotationAndBidTypesOfTheDocument)
     }
 }
 
-// A bid without items (its first lot null, read as 0): 3 with "GLOBAL" in the criterion, else 1,
-// as in the direct purchase; the missing items stop the send.
-TEST_P(PrePubLicitacaoTest, QuotationTypeOfABidWithoutItemsFollowsTheCriterion)
-{
-    const struct {
-        const char* criterio;
-        int cotacao;
-    } casos[] = {{"Menor Preço Global", 3}, {"Menor Preço por Item", 1}};
-    amb.Exercicio(2025);
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.criterio);
-        amb.cnx->startTransaction();
-        amb.Executa(Q("DELETE FROM CADPROLIC_DETALHE WHERE FK_CADLIC = 23001"));
-        amb.Executa(Q("DELETE FROM CADPROLIC WHERE FK_CADLIC = 23001"));
-        amb.cnx->execute(Q("UPDATE CADLIC SET DISCR7 = :D WHERE PK_CADLIC = 23001"), {{Q("D"), QString::fromUtf8(c.criterio)}});
-        QStringList mensagens;
-        const Json::Value doc = DocumentoMesmoRecusado<TEtalvorJsonPrePubLicitacao>(amb, Q("23001"), mensagens);
-        amb.cnx->rollback();
-        ASSERT_TRUE(doc.contains("tipoCotacao")) << mensagens.join(u'|').toStdString();
-        EXPECT_EQ(doc["tipoCotacao"], Json::Int(c.cotacao));
-        EXPECT_TRUE(mensagens.contains(Q("\r-- É necessario que a licitação esteja com Itens Cadastro")));
-    }
-}
-
-// A missing date or time still gives its key, made of the zero date 1899-12-30 or the time
-// 00:00:00; its message stops the send. A publication forecast without date has no key.
-TEST_P(PrePubLicitacaoTest, AMissingDateOrTimeStillGivesItsKeyFromTheEmptyValue)
-{
-    const struct {
-        const char* nome;
-        const char* sql;
-        const char* campo;
-        const char* esperado; // nullptr: the key is left out
-    } casos[] = {
-        {"no opening date", "UPDATE CADLIC SET DTENV = NULL WHERE PK_CADLIC = 23001", "dataAberturaCertame",
-         "1899-12-30T09:00:00.000Z"},
-        {"no opening time", "UPDATE CADLIC SET HORENV = NULL WHERE PK_CADLIC = 23001", "dataAberturaCertame",
-         "2025-01-20T00:00:00.000Z"},
-        {"neither", "UPDATE CADLIC SET DTENV = NULL, HORENV = NULL WHERE PK_CADLIC = 23001", "dataAberturaCertame",
-         "1899-12-30T00:00:00.000Z"},
-        {"no time of the forecast", "UPDATE CADLIC SET HORREAL = NULL WHERE PK_CADLIC = 23001", "previsaoPublicacao",
-         "2025-01-05T00:00:00.000Z"},
-        {"no forecast date", "UPDATE CADLIC SET DTAUDIENCIAPUBLIC_TCE = NULL WHERE PK_CADLIC = 23001",
-         "previsaoPublicacao", nullptr},
-    };
-    amb.Exercicio(2025);
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
-        amb.cnx->startTransaction();
-        amb.Executa(QString::fromUtf8(c.sql));
-        QStringList mensagens;
-        const Json::Value doc = DocumentoMesmoRecusado<TEtalvorJsonPrePubLicitacao>(amb, Q("23001"), mensagens);
-        amb.cnx->rollback();
-        if (c.esperado) {
-            ASSERT_TRUE(doc.contains(c.campo)) << mensagens.join(u'|').toStdString();
-            EXPECT_EQ(doc[c.campo], Json::Text(QString::fromUtf8(c.esperado)));
-        } else
-            EXPECT_FALSE(doc.contains(c.campo));
-        EXPECT_FALSE(mensagens.isEmpty());
-    }
-}
-
 // An invitation lists its guests (people 1, companies 2) with the notice's date-time; another
 // modality with the same rows lists none. A notice kept in the document-flow service is
 // downloaded through the facade and keeps the "/" of its title; one the service gives back empty

@@ -53,6 +53,8 @@ TEST_P(RelatoriosExecucaoTest, MonitorReportGroupsTheRecordsByEntityAndKind)
     a.amb.cnx->execute(QStringLiteral("INSERT INTO TCE_PROTOCOLO (PK_TCE_PROTOCOLO, TABELA, CHAVE, TIPO1, EMPRESA, ENVIOU, "
                                       "RETORNO_REGINF, DATA) VALUES (-1, 'DESPES', '5003', '', 1, 'S', 'REG-103', "
                                       "'2025-06-02')"));
+    // Payments are listed through their liquidation part (DESSUB): every part gets one.
+    a.amb.cnx->execute(QStringLiteral("UPDATE SUBORD SET FK_DESSUB = 8001 WHERE FK_DESSUB IS NULL"));
     TDMExecucaoOrcamentaria& dm = *a.dm;
     dm.FchkEmpenho = dm.FchkEmpenhoAN = dm.FchkLiquidacao = dm.FchkLiquidacaoAN = dm.FchkPagamento =
         dm.FchkPagamentoAN = true;
